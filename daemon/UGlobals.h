@@ -1,0 +1,68 @@
+// The daemon's settings and shared state: the globals of the program body, one owner.
+#pragma once
+
+#include "DateUtils.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TLogfile;
+class TStdErr;
+class TOS2Kill;
+
+extern const char* const VersionText; // "2.0beta3"
+
+// Start-up state.
+extern std::string WorkDir;
+extern std::string CfgPathName;
+extern std::string LogPathName;
+extern std::string PIDPathName;
+extern std::string MissPathName;
+extern std::int32_t DebugLevel;
+extern std::uint32_t ProcessId;
+extern TDateTime StartTime;
+extern std::int32_t SignHour;
+
+struct TCfgFileInfo {
+    std::int64_t TimeStamp = 0; // last write, nanoseconds since the epoch
+    std::int64_t Size = 0;
+    bool Found = false;
+};
+extern TCfgFileInfo CfgFileInfo;
+
+extern char LastKey; // ' ' means no command
+extern bool LoggingEnabled;
+extern bool DetailView;
+
+// Settings of the configuration file.
+extern std::int32_t SignTime;
+extern std::string CfgReadSem;
+extern std::string EndSem;
+extern std::string Editor;
+extern bool CheckConfig;
+extern std::int32_t TextColor, InfoColor, WarnColor, BackColor;
+extern bool LargeScreen, SmallScreen;
+extern bool EmailOnEnd, EmailOnTrap, EmailOnStart, EmailLog;
+extern std::string EmailTo, EmailFrom, EmailPrgParam, EmailPrg;
+extern std::string KillListFile;
+extern std::vector<std::string> KillList;
+extern bool Shutdown;
+extern std::string ShutdownProgram;
+
+// Main loop state.
+extern std::string LastEventName;
+extern std::string LastEventTime;
+extern std::int32_t LastDelay;
+extern bool LogMailSent;
+// Hour and minute of the current pass of the main loop.
+extern std::int32_t PassHour, PassMinute;
+
+// The global objects, created at start-up and freed by the program end.
+extern std::unique_ptr<TStdErr> StdErr;
+extern std::unique_ptr<TLogfile> LogFile;
+extern std::unique_ptr<TOS2Kill> KillObj;
+
+// Settings before the first configuration read (Init step 5 and the console colours).
+void ResetSettings();

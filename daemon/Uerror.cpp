@@ -1,0 +1,19 @@
+#include "Uerror.h"
+
+#include "Files.h"
+#include "UGlobals.h"
+
+TStdErr::TStdErr() = default;
+
+void TStdErr::Write(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    WriteFd(Handle, text.substr(0, 255));
+    WriteFd(Handle, "\n\r");
+}
+
+void Trace(int level, const std::string& text)
+{
+    if (DebugLevel >= level && StdErr)
+        StdErr->Write(text);
+}

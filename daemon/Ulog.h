@@ -1,0 +1,29 @@
+// The daemon's log file: one dated line per entry, the file opened and closed for each line.
+#pragma once
+
+#include <fstream>
+#include <mutex>
+#include <string>
+
+// "Jan" .. "Dec" for month 1 to 12.
+std::string MonthName(int month);
+
+class TLogfile {
+public:
+    // Binds the file and tests it once; ok tells whether it could be opened for writing.
+    TLogfile(const std::string& fileName, const std::string& tag, bool& ok);
+
+    // Appends "K DD Mon HH:MM:SS TAG text" (cut at 255) and CR LF. A file that cannot be
+    // opened drops the line silently; a failing write or close raises EInOutError.
+    void lWrite(char kind, const std::string& text);
+    const std::string& FileName() const { return fileName_; }
+
+    static std::string FormatLine(char kind, const std::string& tag, const std::string& text);
+
+private:
+    bool OpenAppend(std::ofstream& out) const;
+
+    std::string fileName_;
+    std::string Tag;
+    std::mutex mutex_;
+};

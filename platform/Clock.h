@@ -1,0 +1,53 @@
+// The one clock of the system: every read of now and every pause goes through it.
+#pragma once
+
+#include "DateUtils.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Local date and time.
+    virtual TDateTime Now() = 0;
+    // Pause the calling thread.
+    virtual void Sleep(int milliseconds) = 0;
+};
+
+// The system's clock in local time; pauses really wait.
+class TSystemClock : public IClock {
+public:
+    TDateTime Now() override;
+    void Sleep(int milliseconds) override;
+};
+
+// A clock that tests move themselves: a pause moves simulated time forward at once.
+class TTestClock : public IClock {
+public:
+    explicit TTestClock(TDateTime start = 0.0);
+    TDateTime Now() override;
+    void Sleep(int milliseconds) override;
+
+    void Set(TDateTime moment);
+    void Advance(std::int64_t milliseconds);
+    std::int64_t NowMs() const { return ms_.load(); }
+    // Called after every pause with the new time; lets a test act at a simulated moment.
+    void OnSleep(std::function<void(TTestClock&)> hook);
+
+private:
+    std::atomic<std::int64_t> ms_;
+    std::mutex hookMutex_;
+    std::function<void(TTestClock&)> hook_;
+};
+
+// The clock in use; the system clock unless a test installed another.
+IClock& Clock();
+// Installs a clock (nullptr restores the system clock). The caller keeps ownership.
+void SetClock(IClock* clock);
+
+inline TDateTime Now() { return Clock().Now(); }
+inline TDateTime Date() { return DateOf(Clock().Now()); }
+inline void SleepMs(int milliseconds) { Clock().Sleep(milliseconds); }

@@ -1,0 +1,266 @@
+#include "Files.h"
+
+#include "Errors.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string DirOf(const std::string& path)
+{
+    const auto pos = path.find_last_of('/');
+    if (pos == std::string::npos)
+        return ".";
+    return pos == 0 ? "/" : path.substr(0, pos);
+}
+
+int GlobFirst(const std::string& pattern, std::string* first)
+{
+    if (pattern.empty())
+        return 0;
+    glob_t g{};
+    const int rc = glob(pattern.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &g);
+    int found = 0;
+    if (rc == 0) {
+        for (size_t i = 0; i < g.gl_pathc; ++i) {
+            struct stat st {};
+            if (stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+                found = 1;
+                if (first)
+                    *first = g.gl_pathv[i];
+                break;
+            }
+        }
+    }
+    globfree(&g);
+    return found;
+}
+
+} // namespace
+
+bool PathMatches(const std::string& pattern)
+{
+    return GlobFirst(pattern, nullptr) != 0;
+}
+
+std::optional<std::string> FirstMatch(const std::string& pattern)
+{
+    std::string first;
+    if (GlobFirst(pattern, &first))
+        return first;
+    return std::nullopt;
+}
+
+TFileInfo StatFile(const std::string& path)
+{
+    TFileInfo info;
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return info;
+    info.Found = true;
+    info.MTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    info.Size = static_cast<std::int64_t>(st.st_size);
+    return info;
+}
+
+int DeleteFileCode(const std::string& path)
+{
+    if (unlink(path.c_str()) == 0)
+        return 0;
+    const int err = errno;
+    if (err == ENOENT)
+        return DirectoryExists(DirOf(path)) ? kErrFileNotFound : kErrPathNotFound;
+    if (err == ENOTDIR)
+        return kErrPathNotFound;
+    return err;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string GetCurrentDir()
+{
+    std::string buf(4096, '\0');
+    if (!getcwd(buf.data(), buf.size()))
+        return {};
+    buf.resize(std::strlen(buf.c_str()));
+    if (buf == "/")
+        return {};
+    return buf;
+}
+
+std::optional<std::string> GetEnv(const std::string& name)
+{
+    const char* v = std::getenv(name.c_str());
+    if (!v)
+        return std::nullopt;
+    return std::string(v);
+}
+
+std::uint32_t GetProcessId()
+{
+    return static_cast<std::uint32_t>(getpid());
+}
+
+void WriteFd(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+bool IsTerminal(int fd)
+{
+    return isatty(fd) == 1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content)
+{
+    content.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        content.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
+{
+    std::string content;
+    if (!ReadWholeFile(path, content))
+        return false;
+    lines.clear();
+    std::string line;
+    for (size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return true;
+}
+
+bool CreatePrivateFile(const std::string& path, const std::string& content)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok)
+        unlink(path.c_str());
+    return ok;
+}
+
+void WriteFileAtomic(const std::string& path, const std::string& content)
+{
+    mode_t mode = 0644;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    std::string tmp = path + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        throw EInOutError("cannot create " + path + ": " + std::strerror(errno), errno);
+    auto fail = [&](int err) {
+        close(fd);
+        unlink(tmp.c_str());
+        throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
+    };
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    if (fchmod(fd, mode) != 0)
+        fail(errno);
+    if (fsync(fd) != 0)
+        fail(errno);
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(tmp.c_str());
+        throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
+    }
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        unlink(tmp.c_str());
+        throw EInOutError("cannot replace " + path + ": " + std::strerror(err), err);
+    }
+    const int dfd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+}
+
+bool CanCreateFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(path.c_str());
+    return true;
+}

@@ -1,0 +1,56 @@
+// Files, paths, environment and process facts: the stand-ins for the system's file services.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Codes the system prints or tests: 2 file not found, 3 path not found, 6 invalid handle;
+// any other failure is the errno value itself.
+constexpr int kErrFileNotFound = 2;
+constexpr int kErrPathNotFound = 3;
+constexpr int kErrInvalidHandle = 6;
+
+// True when at least one existing file or directory matches the name (wildcards * ? [...]).
+// A name that cannot be searched (empty, missing directory, bad pattern) counts as no file.
+bool PathMatches(const std::string& pattern);
+// The first match of the name, or nothing.
+std::optional<std::string> FirstMatch(const std::string& pattern);
+
+struct TFileInfo {
+    bool Found = false;
+    std::int64_t MTimeNs = 0; // last write, nanoseconds since the epoch
+    std::int64_t Size = 0;
+};
+TFileInfo StatFile(const std::string& path);
+
+// 0 on success, else kErrFileNotFound, kErrPathNotFound or the errno value.
+int DeleteFileCode(const std::string& path);
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// The process's current directory; the root "/" gives the empty text.
+std::string GetCurrentDir();
+std::optional<std::string> GetEnv(const std::string& name);
+std::uint32_t GetProcessId();
+
+// Writes all bytes to a file descriptor; errors are ignored.
+void WriteFd(int fd, const std::string& bytes);
+bool IsTerminal(int fd);
+
+// Whole file content; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content);
+// Lines split at CR LF, CR or LF; false when the file cannot be read.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+// Creates a new file that no one else can read (mode 0600), never following or replacing an
+// existing file or link; false when that fails.
+bool CreatePrivateFile(const std::string& path, const std::string& content);
+
+// Replaces a file's content safely: a temporary file in the same directory, flushed and synced,
+// with the old file's permission bits, renamed over the name. Raises EInOutError (with the errno
+// value as its code) when any step fails; the old file then stays whole.
+void WriteFileAtomic(const std::string& path, const std::string& content);
+// Tests whether a file of that name can be created: creates it, closes and deletes it.
+bool CanCreateFile(const std::string& path);
