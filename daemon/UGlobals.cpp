@@ -2,6 +2,7 @@
 
 #include "Ulog.h"
 #include "Uerror.h"
+#include "UEnd.h"
 
 const char* const VersionText = "2.0beta3";
 
@@ -17,7 +18,7 @@ std::int32_t SignHour = 0;
 TCfgFileInfo CfgFileInfo;
 
 char LastKey = ' ';
-bool LoggingEnabled = false;
+std::atomic<bool> LoggingEnabled{false};
 bool DetailView = false;
 
 std::int32_t SignTime = 0;
@@ -69,4 +70,9 @@ void ResetSettings()
     LoggingEnabled = false;
     DetailView = false;
     LastKey = ' ';
+}
+
+void ExitProgram(int code)
+{
+    throw TProgramExit{code};
 }

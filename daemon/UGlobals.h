@@ -3,6 +3,7 @@
 
 #include "DateUtils.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ struct TCfgFileInfo {
 extern TCfgFileInfo CfgFileInfo;
 
 extern char LastKey; // ' ' means no command
-extern bool LoggingEnabled;
+extern std::atomic<bool> LoggingEnabled; // read by start and mail threads
 extern bool DetailView;
 
 // Settings of the configuration file.
@@ -63,6 +64,12 @@ extern std::int32_t PassHour, PassMinute;
 extern std::unique_ptr<TStdErr> StdErr;
 extern std::unique_ptr<TLogfile> LogFile;
 extern std::unique_ptr<TOS2Kill> KillObj;
+
+// Thrown to end the process with an exit code; the program body catches it last.
+struct TProgramExit {
+    int Code;
+};
+[[noreturn]] void ExitProgram(int code);
 
 // Settings before the first configuration read (Init step 5 and the console colours).
 void ResetSettings();

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Errors.h"
+#include "UGlobals.h"
 #include "UUtils.h"
 
 std::string MonthName(int month)
@@ -53,4 +54,16 @@ void TLogfile::lWrite(char kind, const std::string& text)
     out.close();
     if (!written || out.fail())
         throw EInOutError("log file write error", 5);
+}
+
+void LogLine(char kind, const std::string& text)
+{
+    if (LoggingEnabled)
+        LogAlways(kind, text);
+}
+
+void LogAlways(char kind, const std::string& text)
+{
+    if (LogFile)
+        LogFile->lWrite(kind, text);
 }

@@ -27,3 +27,8 @@ private:
     std::string Tag;
     std::mutex mutex_;
 };
+
+// A line to the daemon's log while logging is enabled.
+void LogLine(char kind, const std::string& text);
+// A line to the daemon's log whether or not logging is enabled (only once the log exists).
+void LogAlways(char kind, const std::string& text);

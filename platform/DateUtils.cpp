@@ -7,7 +7,7 @@
 namespace {
 
 // Days from 0001-01-01 to 1899-12-30 in the proleptic Gregorian calendar.
-constexpr std::int64_t kDayZeroOffset = 693594;
+constexpr std::int64_t kDayZeroOffset = 693593;
 
 std::int64_t DaysFromCivil(int y, int m, int d)
 {

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <glob.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -263,4 +265,18 @@ bool CanCreateFile(const std::string& path)
     close(fd);
     unlink(path.c_str());
     return true;
+}
+
+void GetSystemVersion(int& major, int& minor)
+{
+    major = minor = 0;
+    struct utsname u {};
+    if (uname(&u) == 0)
+        std::sscanf(u.release, "%d.%d", &major, &minor);
+}
+
+void ProcessExit(int code)
+{
+    std::fflush(nullptr);
+    _exit(code);
 }

@@ -39,6 +39,11 @@ std::uint32_t GetProcessId();
 void WriteFd(int fd, const std::string& bytes);
 bool IsTerminal(int fd);
 
+// The operating system's version, as major and minor number.
+void GetSystemVersion(int& major, int& minor);
+// Ends the process at once with the code, after flushing the standard streams.
+[[noreturn]] void ProcessExit(int code);
+
 // Whole file content; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Lines split at CR LF, CR or LF; false when the file cannot be read.

@@ -1,0 +1,19 @@
+// Mail through an outside mail program: notices and the daily log mail. Each mail gets a private
+// file of its own in WorkDir ("vkdtmp.<pid>.<n>"); its mail thread runs the mail program with the
+// first "$FILE" of EmailPrgParam replaced by the file's path, waits for its end, then deletes it.
+#pragma once
+
+#include <string>
+
+// Writes the notice into a mail file of its own and starts the mail thread with the mail
+// settings of this moment. Raises EInOutError when the file cannot be created (no thread).
+void SendEmail(const std::string& to, const std::string& from, const std::string& subject,
+               const std::string& body);
+// Takes the mail settings and LogPathName of this moment, then, in a thread of its own, gathers
+// today's log lines into a mail file and hands it to the mail thread; returns at once. Call it
+// in the thread that owns the settings (the main thread).
+void SendLogfile();
+// Waits (at most the given time) until every mail thread started so far has ended.
+void WaitForMails(int milliseconds);
+// True while a mail thread has not ended.
+bool MailsPending();

@@ -1,0 +1,43 @@
+// The main loop and the event table's order.
+#pragma once
+
+#include "DateUtils.h"
+
+// What lives only while the loop runs.
+struct TLoopState {
+    bool SignMark = false;        // the sign-of-life line of the current hour is written
+    TDateTime PreviousPass = 0.0; // moment of the previous pass
+};
+
+// Runs passes until LastKey is a lower-case q.
+void Schedule();
+// Before the first pass: next sign-of-life hour, status texts, first sort and status.
+void BeginSchedule(TLoopState& state);
+// One pass without its idle wait: clock, sort, end and reread semaphores, sign of life,
+// log mail, due events, clock jump.
+void RunPass(TLoopState& state);
+
+// Orders positions 1 to EventCount by next start, then turns semaphore-only and past events
+// to the back (at most one full turn each); under EventTableMutex.
+void SortEvents();
+void SwapEvents(int a, int b);
+// Moves position 1 to position EventCount and every other event one position forward.
+void RotateEvents();
+// The "still active" log line; moves SignHour on by SignTime.
+void SignOfLife();
+// True when the configuration file's time stamp or size differs from CfgFileInfo, which then
+// takes the new values. A file that cannot be found reports no change.
+bool ConfigChanged();
+// Deletes the reread semaphore, reads the configuration again, sorts and redraws.
+// A configuration that cannot be read raises.
+void ReadConfigAgain();
+// Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
+// not an integer or cannot be read); the file is deleted first.
+[[noreturn]] void EndBySemaphore();
+// The idle part of a pass: date, time and activity mark, keys polled every 100 ms for about
+// six seconds, then the key command.
+void ShowActivity();
+
+// Starts the daily log mail without waiting for it; tests may replace it.
+using TLogMailStarter = void (*)();
+extern TLogMailStarter StartLogMail;

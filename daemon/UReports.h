@@ -1,0 +1,28 @@
+// Crash reports and the configuration-error report; each ends the process with exit code 1.
+#pragma once
+
+#include "CrashSignals.h"
+
+#include <exception>
+
+// Rows of the crash table: 1 ControlC ... 13 ExternalException, 14 any other kind.
+constexpr int kCrashRows = 14;
+
+// Reports an error out of the first configuration read; throws TProgramExit{1}.
+[[noreturn]] void ReportConfigError();
+// Reports any other error that reached the program body, by the row of its kind; throws
+// TProgramExit{1} (a TProgramExit passed in is thrown on unchanged).
+[[noreturn]] void ReportException(std::exception_ptr error);
+// The crash table's row for the kind of error: std::bad_alloc counts as EOutOfMemory, a null
+// or unknown kind is the last row.
+int CrashRowOf(std::exception_ptr error);
+// The report of one row: console, log, trap mail; throws TProgramExit{1}.
+[[noreturn]] void ReportCrashRow(int row);
+// The report of a fatal signal, from the signal handler: the row's lines on standard output and
+// in the log, signal-safe calls only, no trap mail; ends the process with exit code 1.
+[[noreturn]] void ReportFatalSignal(TFatalKind kind);
+// Installs the break and fatal-signal handlers; the calling thread becomes the main thread.
+void InstallSignalHandlers();
+// Raises EControlC in the main thread once the break signal or SIGTERM arrived; elsewhere it
+// does nothing. Also refreshes what the fatal-signal report needs (log path, UTC offset).
+void CheckBreak();

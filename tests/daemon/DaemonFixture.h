@@ -1,0 +1,32 @@
+// Test support for the daemon's units: a temporary working directory, a test clock, pinned
+// country settings, fresh globals and an in-memory console.
+#pragma once
+
+#include "Clock.h"
+#include "CountrySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class DaemonFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a name inside the temporary directory.
+    std::string PathOf(const std::string& name) const;
+    void WriteFile(const std::string& name, const std::string& content) const;
+    std::string ReadFile(const std::string& name) const;
+    // The log file's lines without their kind, date and tag prefix ("K DD Mon HH:MM:SS VKD ").
+    std::vector<std::string> LogTexts() const;
+    // Lines of the console's screen, trailing blanks removed.
+    std::vector<std::string> ScreenLines() const;
+    bool ScreenShows(const std::string& text) const;
+
+    std::filesystem::path dir_;
+    std::filesystem::path oldCwd_;
+    TTestClock clock_{0.0};
+};

@@ -1,0 +1,100 @@
+#include "DaemonFixture.h"
+
+#include "Console.h"
+#include "DateUtils.h"
+#include "UGlobals.h"
+#include "UVelkoBase.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+void DaemonFixture::SetUp()
+{
+    oldCwd_ = std::filesystem::current_path();
+    char tmpl[] = "/tmp/vkdtestXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+    clock_.Set(EncodeDate(2024, 3, 20) + EncodeTime(10, 0, 0));
+    SetClock(&clock_);
+    SetCountry(TCountrySettings{});
+    Con().UseMemoryBackend();
+    Con().SetMode(25);
+    ResetSettings();
+    WorkDir = dir_.string();
+    CfgPathName = "velkodar.cfg";
+    LogPathName = PathOf("velkodar.log");
+    PIDPathName = PathOf("velkodar.pid");
+    MissPathName = PathOf("velkodar.mis");
+    DebugLevel = 0;
+    StdErr = std::make_unique<TStdErr>();
+    bool ok = false;
+    LogFile = std::make_unique<TLogfile>(LogPathName, "VKD", ok);
+    LoggingEnabled = true;
+    ReplaceEventTable({}, 0);
+}
+
+void DaemonFixture::TearDown()
+{
+    ReplaceEventTable({}, 0);
+    LogFile.reset();
+    StdErr.reset();
+    SetClock(nullptr);
+    std::filesystem::current_path(oldCwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+std::string DaemonFixture::PathOf(const std::string& name) const
+{
+    return (dir_ / name).string();
+}
+
+void DaemonFixture::WriteFile(const std::string& name, const std::string& content) const
+{
+    std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string DaemonFixture::ReadFile(const std::string& name) const
+{
+    std::ifstream in(PathOf(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> DaemonFixture::LogTexts() const
+{
+    std::vector<std::string> texts;
+    std::istringstream in(ReadFile("velkodar.log"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        texts.push_back(line.size() > 22 ? line.substr(22) : line);
+    }
+    return texts;
+}
+
+std::vector<std::string> DaemonFixture::ScreenLines() const
+{
+    std::vector<std::string> lines;
+    for (int y = 1; y <= Con().Lines(); ++y) {
+        std::string text = Con().LineText(y);
+        text.erase(text.find_last_not_of(' ') + 1);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+bool DaemonFixture::ScreenShows(const std::string& text) const
+{
+    for (const auto& line : ScreenLines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}

@@ -1,0 +1,306 @@
+#include "DaemonFixture.h"
+
+#include "Console.h"
+#include "IniFiles.h"
+#include "UConfig.h"
+#include "UEnd.h"
+#include "UGlobals.h"
+#include "UVelkoBase.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class ConfigRead : public DaemonFixture {
+protected:
+    void SetUp() override
+    {
+        DaemonFixture::SetUp();
+        KillObj = std::make_unique<TOS2Kill>();
+        KillList.clear();
+        unsetenv("COMSPEC");
+    }
+    void TearDown() override
+    {
+        unsetenv("COMSPEC");
+        KillObj.reset();
+        DaemonFixture::TearDown();
+    }
+    // Writes the lines as a configuration with CR LF line ends and reads it.
+    void Read(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const auto& l : lines)
+            text += l + "\r\n";
+        WriteFile("velkodar.cfg", text);
+        CfgPathName = PathOf("velkodar.cfg");
+        CfgRead();
+    }
+    // A configuration of one event with the given keys.
+    void ReadEvent(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> lines = {"[Events]", "NoOfEvents=1", "[Event 1]"};
+        lines.insert(lines.end(), keys.begin(), keys.end());
+        Read(lines);
+    }
+    TEvent& Event(int n) { return *EventTable[n]; }
+};
+
+TEST_F(ConfigRead, MissingSectionsGiveTheDefaults)
+{
+    ReadEvent({});
+    EXPECT_EQ(SignTime, 0);
+    EXPECT_EQ(CfgReadSem, "");
+    EXPECT_EQ(EndSem, "");
+    EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
+    EXPECT_EQ(PIDPathName, PathOf("velkodar.pid"));
+    EXPECT_EQ(MissPathName, PathOf("velkodar.mis"));
+    EXPECT_EQ(Editor, "tedit.exe");
+    EXPECT_TRUE(CheckConfig);
+    EXPECT_EQ(TextColor, 7);
+    EXPECT_EQ(InfoColor, 14);
+    EXPECT_EQ(WarnColor, 12);
+    EXPECT_EQ(BackColor, 1);
+    EXPECT_TRUE(LargeScreen);
+    EXPECT_FALSE(SmallScreen);
+    EXPECT_EQ(KillListFile, "kill");
+    EXPECT_EQ(KillObj->KillProgram, "kill.exe");
+    EXPECT_EQ(KillObj->KillParameter, "");
+    EXPECT_EQ(ShutdownProgram, "shutdown.exe");
+    EXPECT_FALSE(Shutdown);
+    EXPECT_EQ(EmailFrom, "Velkodar 2.0beta3");
+    EXPECT_TRUE(LoggingEnabled);
+
+    ASSERT_EQ(EventCount, 1);
+    const TEvent& e = Event(1);
+    EXPECT_EQ(e.Name, "default");
+    EXPECT_EQ(e.Type, "f");
+    EXPECT_FALSE(e.RunDaily);
+    EXPECT_TRUE(e.Log);
+    for (int d = 1; d <= 7; ++d)
+        EXPECT_TRUE(e.RunOnDays[d]);
+    EXPECT_EQ(e.ETime, 0.0);
+    EXPECT_EQ(e.EDate, 0.0);
+    EXPECT_EQ(e.DateTimeListFile, PathOf("e1list.vkd"));
+    EXPECT_FALSE(e.HasError);
+}
+
+TEST_F(ConfigRead, SignTimeIsClampedAndScreenFlagsLeaveExactlyOne)
+{
+    struct Case {
+        std::string signtime, large, small;
+        int sign;
+        bool isLarge, isSmall;
+    };
+    const std::vector<Case> cases = {
+        {"-3", "False", "False", 0, true, false},  {"100", "True", "True", 24, true, false},
+        {"5", "False", "True", 5, false, true},    {"x", "True", "False", 0, true, false},
+        {"$10", "false", "TRUE", 16, false, true},
+    };
+    for (const auto& c : cases) {
+        Read({"[program]", "signtime=" + c.signtime, "[screen]", "LargeScreen=" + c.large,
+              "SmallScreen=" + c.small});
+        EXPECT_EQ(SignTime, c.sign) << c.signtime;
+        EXPECT_EQ(LargeScreen, c.isLarge) << c.large << c.small;
+        EXPECT_EQ(SmallScreen, c.isSmall) << c.large << c.small;
+    }
+}
+
+TEST_F(ConfigRead, EndSemAndDirectoriesFollowThePathRules)
+{
+    struct Case {
+        std::string value, endSem;
+    };
+    const std::vector<Case> cases = {
+        {"stop.sem", PathOf("stop.sem")},
+        {"/tmp/stop.sem", "/tmp/stop.sem"},
+        {"sem/stop", "sem/stop"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Read({"[program]", "EndSem=" + c.value});
+        EXPECT_EQ(EndSem, c.endSem) << c.value;
+    }
+    Read({"[program]", "LogPath=", "PIDPath=/var/run/x", "MissPath=rel"});
+    EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
+    EXPECT_EQ(PIDPathName, "/var/run/x/velkodar.pid");
+    EXPECT_EQ(MissPathName, "rel/velkodar.mis");
+}
+
+TEST_F(ConfigRead, TimeAndDateKeysGetOneTolerantRetry)
+{
+    struct Case {
+        std::vector<std::string> keys;
+        bool hasError;
+        std::string errorText;
+        TDateTime time;
+    };
+    const std::vector<Case> cases = {
+        {{"Time=14.30"}, false, "", EncodeTime(14, 30, 0)},
+        {{"Time=9"}, false, "", EncodeTime(9, 0, 0)},
+        {{"Time=9:05 pm"}, false, "", EncodeTime(21, 5, 0)},
+        {{"Time=14h30"}, true, "cannot interpret ETime", -1.0},
+        {{"Time=", "Date=01/02/2024"}, true, "cannot interpret ETime", -1.0},
+        {{"Time=x", "Date=y"}, true, "cannot interpret EDate", -1.0},
+        {{"DoNotRunFrom=25:00", "Time=10:00"}, true, "cannot interpret DoNotRunFrom", EncodeTime(10, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        ReadEvent(c.keys);
+        EXPECT_EQ(Event(1).HasError, c.hasError) << c.keys[0];
+        EXPECT_EQ(Event(1).ErrorText, c.errorText) << c.keys[0];
+        EXPECT_DOUBLE_EQ(Event(1).ETime, c.time) << c.keys[0];
+    }
+}
+
+TEST_F(ConfigRead, DatesInTheCountryOrderWithRetry)
+{
+    TCountrySettings dmy;
+    dmy.DateOrder = 1;
+    SetCountry(dmy);
+    ReadEvent({"Date=24-12-2023", "Time=10:00"});
+    EXPECT_DOUBLE_EQ(Event(1).EDate, EncodeDate(2023, 12, 24));
+    EXPECT_FALSE(Event(1).HasError);
+    ReadEvent({"RunDaily=True", "Date=24-12-2023"});
+    EXPECT_DOUBLE_EQ(Event(1).EDate, EncodeDate(2024, 3, 20)); // the day of the read
+}
+
+TEST_F(ConfigRead, EventTextKeysAreCutAndTheTypeIsOneLetter)
+{
+    const std::vector<std::pair<std::string, std::string>> types = {
+        {"window", "w"}, {"K", "K"}, {"", "f"}, {"t", "t"}};
+    for (const auto& [value, type] : types) {
+        ReadEvent({"Type=" + value, "Name=" + std::string(40, 'n')});
+        EXPECT_EQ(Event(1).Type, type) << value;
+        EXPECT_EQ(Event(1).Name, std::string(30, 'n'));
+    }
+}
+
+TEST_F(ConfigRead, RepeatIntervalsAreNormalised)
+{
+    struct Case {
+        int min, hour, day, mon;
+        int eMin, eHour, eDay, eMon;
+    };
+    const std::vector<Case> cases = {
+        {10, 0, 2, 1, 10, 0, 0, 0},
+        {0, 0, 2, 1, 0, 0, 2, 0},
+        {5, 3, 0, 0, 5, 3, 0, 0},
+        {0, 0, 0, 4, 0, 0, 0, 4},
+        {-1, 0, 2, 1, -1, 0, 2, 1},
+    };
+    for (const auto& c : cases) {
+        ReadEvent({"RunEveryXMin=" + std::to_string(c.min), "RunEveryXHour=" + std::to_string(c.hour),
+                   "RunEveryXDay=" + std::to_string(c.day), "RunEveryXMon=" + std::to_string(c.mon)});
+        const TEvent& e = Event(1);
+        EXPECT_EQ(std::vector<int>({e.RunEveryXMin, e.RunEveryXHour, e.RunEveryXDay, e.RunEveryXMon}),
+                  std::vector<int>({c.eMin, c.eHour, c.eDay, c.eMon}))
+            << c.min << " " << c.day << " " << c.mon;
+    }
+}
+
+TEST_F(ConfigRead, EventCountIsBoundedAndSectionsAreFoundByExactNumber)
+{
+    Read({"[Events]", "NoOfEvents=150", "[Event 99]", "Name=last"});
+    EXPECT_EQ(EventCount, 99);
+    EXPECT_EQ(Event(99).Name, "last");
+    Read({"[Events]", "NoOfEvents=-5"});
+    EXPECT_EQ(EventCount, 0);
+    Read({"[Events]", "NoOfEvents=3", "[event 3]", "Name=three", "[Event 03]", "Name=not found",
+          "[Event 1]", "Name=one", "Mo=yes", "Tu=false"});
+    ASSERT_EQ(EventCount, 3);
+    EXPECT_EQ(Event(1).Name, "one");
+    EXPECT_TRUE(Event(1).RunOnDays[2]);  // "yes" is no boolean: the default
+    EXPECT_FALSE(Event(1).RunOnDays[3]);
+    EXPECT_EQ(Event(2).Name, "default");
+    EXPECT_EQ(Event(3).Name, "three");
+}
+
+TEST_F(ConfigRead, BatchFilesRunThroughTheCommandProcessor)
+{
+    struct Case {
+        std::string comspec, program, parameters;
+        std::string eProgram, eParameters;
+    };
+    const std::vector<Case> cases = {
+        {"/usr/bin/cmd.exe", "/opt/bat/daily.cmd", "-x", "/opt/bat/cmd.exe", "/c  \"/opt/bat/daily.cmd -x\""},
+        {"C:\\OS2\\CMD.EXE", "C:\\BAT\\DAILY.CMD", "-x", "C:\\BAT/CMD.EXE", "/c  \"C:\\BAT\\DAILY.CMD -x\""},
+        {"cmd.exe", "daily.cmd", "", "/cmd.exe", "/c  \"daily.cmd \""},
+        {"/x/4os2.exe", "/opt/bat/run.btm", "-y", "/opt/bat/4os2.exe", "/opt/bat/run.btm -y"},
+        {"/x/cmd.exe", "/opt/bat/run.btm", "-y", "/opt/bat/run.btm", "-y"},
+        {"/x/cmd.exe", "/opt/x.cmd/tool.exe", "-q", "/opt/x.cmd/cmd.exe", "/c  \"/opt/x.cmd/tool.exe -q\""},
+        {"/x/cmd.exe", "/opt/tool", "-q", "/opt/tool", "-q"},
+    };
+    for (const auto& c : cases) {
+        setenv("COMSPEC", c.comspec.c_str(), 1);
+        ReadEvent({"Program=" + c.program, "Parameters=" + c.parameters});
+        EXPECT_EQ(Event(1).Program, c.eProgram) << c.program;
+        EXPECT_EQ(Event(1).Parameters, c.eParameters) << c.program;
+    }
+}
+
+TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
+{
+    Read({"[internet]", "EmailLog=True", "EmailFrom=me"});
+    EXPECT_FALSE(EmailLog);
+    EXPECT_FALSE(EmailOnEnd || EmailOnTrap || EmailOnStart);
+    EXPECT_TRUE(ScreenShows("Error: no email receiver specified. Emailing disabled."));
+    EXPECT_EQ(EmailFrom, "me");
+
+    Con().ClrScr();
+    const auto before = clock_.NowMs();
+    Read({"[internet]", "EmailLog=False"});
+    EXPECT_FALSE(ScreenShows("Error: no email receiver"));
+    EXPECT_EQ(clock_.NowMs(), before); // no countdown
+
+    Read({"[internet]", "EmailOnTrap=True", "EmailTo=a@b"});
+    EXPECT_TRUE(EmailOnTrap);
+}
+
+TEST_F(ConfigRead, MailCountdownKeyBecomesTheLastKey)
+{
+    Con().PushKey('q');
+    Read({"[internet]", "EmailOnStart=True"});
+    EXPECT_EQ(LastKey, 'q');
+}
+
+TEST_F(ConfigRead, KillListIsKeptWhenItsFileIsGone)
+{
+    WriteFile("kill", "a.exe\r\nb.EXE\r\n\r\nc.com\r\n");
+    Read({"[shutdown]", "ShutdownKillListFile=" + PathOf("kill")});
+    EXPECT_EQ(KillList, (std::vector<std::string>{"a.exe", "b.EXE", "", "c.com"}));
+    std::filesystem::remove(PathOf("kill"));
+    Read({"[shutdown]", "ShutdownKillListFile=" + PathOf("kill")});
+    EXPECT_EQ(KillList.size(), 4u);
+}
+
+TEST_F(ConfigRead, ReadReplacesEveryEventAndItsRunState)
+{
+    ReadEvent({"Name=a"});
+    Event(1).Paused = true;
+    Event(1).LastSessID = 42;
+    ReadEvent({"Name=a"});
+    EXPECT_FALSE(Event(1).Paused);
+    EXPECT_EQ(Event(1).LastSessID.load(), 0);
+}
+
+TEST_F(ConfigRead, AFileThatCannotBeOpenedRaisesTheStoreError)
+{
+    std::filesystem::create_directory(PathOf("velkodar.cfg"));
+    CfgPathName = PathOf("velkodar.cfg");
+    SignTime = 7;
+    EXPECT_THROW(CfgRead(), EIniFileError);
+    EXPECT_EQ(SignTime, 7); // nothing read
+}
+
+TEST_F(ConfigRead, BadNumbersAndBooleansFallBackToTheDefaults)
+{
+    ReadEvent({"RunEveryXMin=ten", "SemDelay=99999999999", "Log=maybe", "Related=TRUE", "Min=1"});
+    EXPECT_EQ(Event(1).RunEveryXMin, 0);
+    EXPECT_EQ(Event(1).SemDelay, 0);
+    EXPECT_TRUE(Event(1).Log);
+    EXPECT_TRUE(Event(1).Related);
+    EXPECT_FALSE(Event(1).Min);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "DaemonFixture.h"
+
+#include "UGlobals.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class LogFileTest : public DaemonFixture {};
+
+TEST_F(LogFileTest, LineHasKindDayMonthTimeTagTextAndCrLf)
+{
+    clock_.Set(EncodeDate(2024, 12, 31) + EncodeTime(23, 7, 45));
+    LogFile->lWrite('!', "cannot create pid file!");
+    clock_.Set(EncodeDate(2024, 3, 7) + EncodeTime(9, 5, 3));
+    LogFile->lWrite('#', "config read.");
+    EXPECT_EQ(ReadFile("velkodar.log"),
+              "! 31 Dec 23:07:45 VKD cannot create pid file!\r\n# 07 Mar 09:05:03 VKD config read.\r\n");
+}
+
+TEST_F(LogFileTest, LongTextIsCutAtTwoHundredFiftyFive)
+{
+    LogFile->lWrite('+', std::string(250, 'x'));
+    const std::string content = ReadFile("velkodar.log");
+    ASSERT_EQ(content.size(), 255u + 2);
+    EXPECT_EQ(content.substr(0, 22), "+ 20 Mar 10:00:00 VKD ");
+    EXPECT_EQ(content.substr(255), "\r\n");
+}
+
+TEST_F(LogFileTest, TagIsCutToThreeCharacters)
+{
+    bool ok = false;
+    TLogfile log(PathOf("other.log"), "VKDX", ok);
+    EXPECT_TRUE(ok);
+    log.lWrite('=', "");
+    EXPECT_EQ(ReadFile("other.log"), "= 20 Mar 10:00:00 VKD \r\n");
+}
+
+TEST_F(LogFileTest, DeletedFileIsCreatedAgainAndExistingOneGrows)
+{
+    LogFile->lWrite('+', "one");
+    std::filesystem::remove(PathOf("velkodar.log"));
+    LogFile->lWrite('+', "two");
+    LogFile->lWrite('+', "three");
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"two", "three"}));
+}
+
+TEST_F(LogFileTest, UnwritableLogDropsLinesSilently)
+{
+    // A directory in place of the file: no one, not even root, can append to it.
+    std::filesystem::create_directory(PathOf("dir.log"));
+    bool ok = true;
+    TLogfile log(PathOf("dir.log"), "VKD", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NO_THROW(log.lWrite('+', "lost"));
+}
+
+TEST_F(LogFileTest, ReadOnlyFileIsNeverReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write to read-only files";
+    WriteFile("ro.log", "old\r\n");
+    std::filesystem::permissions(PathOf("ro.log"), std::filesystem::perms::owner_read);
+    bool ok = true;
+    TLogfile log(PathOf("ro.log"), "VKD", ok);
+    EXPECT_FALSE(ok);
+    log.lWrite('+', "lost");
+    EXPECT_EQ(ReadFile("ro.log"), "old\r\n");
+}
+
+TEST_F(LogFileTest, ManyThreadsNeverMixALine)
+{
+    constexpr int threads = 8, lines = 200;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([t] {
+            const std::string text = "thread " + std::to_string(t) + " " + std::string(100, char('a' + t));
+            for (int i = 0; i < lines; ++i)
+                LogFile->lWrite('+', text);
+        });
+    for (auto& th : pool)
+        th.join();
+    const auto texts = LogTexts();
+    ASSERT_EQ(texts.size(), static_cast<size_t>(threads * lines));
+    for (const auto& text : texts) {
+        ASSERT_GT(text.size(), 9u);
+        const int t = text[7] - '0';
+        EXPECT_EQ(text, "thread " + std::to_string(t) + " " + std::string(100, char('a' + t)));
+    }
+}
+
+TEST(MonthNames, ThreeLetters)
+{
+    const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(MonthName(m), names[m - 1]);
+}
+
+class TraceTest : public DaemonFixture {
+protected:
+    // Runs the body with the trace going into a pipe; returns what it wrote.
+    template <typename F>
+    std::string Captured(F body)
+    {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        StdErr->Handle = fds[1];
+        body();
+        StdErr->Handle = 2;
+        close(fds[1]);
+        std::string out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        return out;
+    }
+};
+
+TEST_F(TraceTest, TextThenLfThenCr)
+{
+    const std::string out = Captured([] { StdErr->Write("0123456789"); });
+    EXPECT_EQ(out, std::string("0123456789\n\r"));
+    EXPECT_EQ(out.size(), 12u);
+}
+
+TEST_F(TraceTest, LevelsIncludeTheLevelsBelow)
+{
+    struct Case {
+        int debugLevel;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, ""}, {1, "1\n\r"}, {2, "1\n\r2\n\r"}, {3, "1\n\r2\n\r3\n\r"}, {9, "1\n\r2\n\r3\n\r"}};
+    for (const auto& c : cases) {
+        DebugLevel = c.debugLevel;
+        const std::string out = Captured([] {
+            Trace(1, "1");
+            Trace(2, "2");
+            Trace(3, "3");
+        });
+        EXPECT_EQ(out, c.expected) << c.debugLevel;
+    }
+    DebugLevel = 0;
+}
+
+} // namespace

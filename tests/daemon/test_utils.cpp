@@ -1,0 +1,144 @@
+#include "DaemonFixture.h"
+
+#include "Console.h"
+#include "UUtils.h"
+
+#include <filesystem>
+
+namespace {
+
+struct SplitCase {
+    std::string path, dir, name;
+};
+
+TEST(SplitPath, SplitsAtTheLastSeparatorOfEitherKind)
+{
+    const std::vector<SplitCase> cases = {
+        {"C:\\tools\\x.exe", "C:\\tools", "x.exe"},
+        {"x.exe", "", "x.exe"},
+        {"C:\\tools\\", "C:\\tools", ""},
+        {"c:/tools/x.exe", "c:/tools", "x.exe"},
+        {"C:x.exe", "", "C:x.exe"},
+        {"/usr/bin/touch", "/usr/bin", "touch"},
+        {"/touch", "", "touch"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string dir = "junk", name = "junk";
+        SplitPath(c.path, dir, name);
+        EXPECT_EQ(dir, c.dir) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
+TEST(TextRoutines, TwoDigitsUpperAndReverse)
+{
+    const std::vector<std::pair<int, std::string>> digits = {{7, "07"}, {0, "00"}, {45, "45"}, {100, "100"}, {-5, "-5"}};
+    for (const auto& [n, text] : digits)
+        EXPECT_EQ(TwoDigits(n), text) << n;
+    EXPECT_EQ(UpperStr("abc-XyZ 1"), "ABC-XYZ 1");
+    EXPECT_EQ(UpperStr("\xe4\xf6"), "\xe4\xf6"); // letters beyond ASCII stay
+    EXPECT_EQ(ReverseStr(""), "");
+    EXPECT_EQ(ReverseStr("abc"), "cba");
+}
+
+class FileRoutines : public DaemonFixture {};
+
+TEST_F(FileRoutines, FileFoundMatchesFilesDirectoriesAndPatterns)
+{
+    std::filesystem::create_directory(PathOf("sem"));
+    WriteFile("sem/a.sem", "");
+    EXPECT_FALSE(FileFound(""));
+    EXPECT_TRUE(FileFound(PathOf("sem")));
+    EXPECT_TRUE(FileFound(PathOf("sem/*.sem")));
+    EXPECT_TRUE(FileFound("sem/?.sem"));
+    EXPECT_FALSE(FileFound(PathOf("sem/*.txt")));
+    EXPECT_FALSE(FileFound(PathOf("missing/dir/*.sem")));
+    EXPECT_FALSE(FileFound("[")); // a pattern that cannot be searched
+}
+
+TEST_F(FileRoutines, DeleteFileVerboseReportsBySystemCode)
+{
+    WriteFile("x", "1");
+    DeleteFileVerbose(PathOf("x"));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("x")));
+    EXPECT_FALSE(ScreenShows("Dos"));
+
+    DeleteFileVerbose(PathOf("x"));
+    EXPECT_TRUE(ScreenShows("DosDelete error: return code = 2"));
+    DeleteFileVerbose(PathOf("nodir/x"));
+    EXPECT_TRUE(ScreenShows("DosDelete: no files to delete."));
+}
+
+class ConsoleRoutines : public DaemonFixture {};
+
+TEST_F(ConsoleRoutines, CountdownEndsOnAKeyAndLeavesItsNumber)
+{
+    Con().GotoXY(1, 5);
+    int ticks = 0;
+    clock_.OnSleep([&ticks](TTestClock&) {
+        if (++ticks == 50) // five seconds in
+            Con().PushKey('x');
+    });
+    EXPECT_EQ(Countdown(30), 'x');
+    clock_.OnSleep(nullptr);
+    EXPECT_EQ(ScreenLines()[4], "25 seconds.");
+    EXPECT_EQ(Con().WhereY(), 6);
+}
+
+TEST_F(ConsoleRoutines, CountdownWithoutKeyTakesItsTimeAndGivesABlank)
+{
+    const auto before = clock_.NowMs();
+    EXPECT_EQ(Countdown(2), ' ');
+    EXPECT_EQ(clock_.NowMs() - before, 2000);
+    EXPECT_TRUE(ScreenShows("0 seconds."));
+    const auto zero = clock_.NowMs();
+    EXPECT_EQ(Countdown(0), ' ');
+    EXPECT_EQ(clock_.NowMs(), zero);
+}
+
+struct TimedCase {
+    std::string keys;
+    std::string text;
+    std::int64_t ms; // simulated time the input took
+};
+
+TEST_F(ConsoleRoutines, ReadLineTimedTakesPrintablesEnterAndBackspace)
+{
+    const std::vector<TimedCase> cases = {
+        {"3", "3", 10000},            // no Enter: the time runs out
+        {"12\r", "12", 300},          // Enter after two keys
+        {"\b\b7\r", "7", 400},        // Backspace at the start does nothing
+        {"45\b6\r", "46", 500},
+        {"\r", "", 100},
+        {"\x01x\r", "x", 300},        // control codes are not taken
+    };
+    for (const auto& c : cases) {
+        Con().ClrScr();
+        Con().Write("No: ");
+        for (char k : c.keys)
+            Con().PushKey(k);
+        clock_.OnSleep(nullptr);
+        const auto before = clock_.NowMs();
+        std::string text = "junk";
+        ReadLineTimed(text, 10);
+        EXPECT_EQ(text, c.text) << c.keys;
+        EXPECT_EQ(clock_.NowMs() - before, c.ms) << c.keys;
+        std::string shown = "No: " + c.text;
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(ScreenLines()[0], shown) << c.keys;
+    }
+}
+
+TEST_F(ConsoleRoutines, ShowMessageWaitClearsTheRestOfTheLine)
+{
+    Con().Write("0123456789");
+    Con().GotoXY(3, 1);
+    const auto before = clock_.NowMs();
+    ShowMessageWait("ab", 3);
+    EXPECT_EQ(ScreenLines()[0], "01ab");
+    EXPECT_EQ(clock_.NowMs() - before, 3);
+    EXPECT_EQ(Con().WhereY(), 2);
+}
+
+} // namespace
