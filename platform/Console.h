@@ -3,75 +3,122 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // Character code of the PC code page's horizontal line.
 constexpr char kHorizontalLine = static_cast<char>(196);
 
+// One character cell. Ch is a byte of the PC code page (text written as UTF-8 is converted).
 struct TCell {
     char Ch = ' ';
     std::uint8_t Attr = 0x07; // low nibble foreground 0-15, bits 4-6 background 0-7, bit 7 blink
     bool operator==(const TCell&) const = default;
 };
 
-// Where the screen is shown. The memory backend shows nothing and takes keys from a queue.
+// The screen as the backends see it: rows of 80 cells, cursor in screen coordinates (1-based).
+struct TScreen {
+    static constexpr int Columns = 80;
+    int Lines = 25;
+    std::vector<TCell> Cells = std::vector<TCell>(Columns * 25);
+    int CursorX = 1;
+    int CursorY = 1;
+    bool CursorVisible = true;
+
+    // The cell at screen position (x, y); a blank cell outside the screen.
+    TCell At(int x, int y) const;
+    // The 80 characters of screen line y; empty outside the screen.
+    std::string LineText(int y) const;
+};
+
+// Where the screen is shown. Every call is made with the console's lock held.
+// The defaults show nothing and deliver no key (the memory backend of the tests).
 class IConsoleBackend {
 public:
     virtual ~IConsoleBackend() = default;
-    virtual void Start(int lines) = 0;
-    virtual void SetLines(int lines) = 0;
-    // Shows the changed model; text is the characters written since the last call (plain output).
-    virtual void Present(const std::vector<TCell>& cells, int lines, int cursorX, int cursorY, bool cursorVisible) = 0;
-    virtual void LineWritten(const std::string& lineText) = 0;
-    // A waiting key or -1; never blocks.
-    virtual int PollKey() = 0;
-    // Leaves the terminal to another program and takes it back.
-    virtual void Suspend() = 0;
-    virtual void Resume() = 0;
+    // Takes over the output; called once, before anything else.
+    virtual void Start(const TScreen&) {}
+    // The text mode changed to screen.Lines lines.
+    virtual void ModeChanged(const TScreen&) {}
+    // Shows the model as it is now.
+    virtual void Present(const TScreen&) {}
+    // The cursor leaves screen line y by a line end or a wrap; the line is complete.
+    virtual void LineEnded(const TScreen&, int /*y*/) {}
+    // A waiting key (a byte 0-255) or -1; never blocks.
+    virtual int PollKey() { return -1; }
+    // Leaves the terminal to another program and takes it back, showing the screen again.
+    virtual void Suspend() {}
+    virtual void Resume(const TScreen&) {}
     // Restores the terminal for good; what was last shown stays readable.
-    virtual void Stop() = 0;
+    virtual void Stop(const TScreen&) {}
+    // True when the backend owns a terminal that Stop hands back.
+    virtual bool OwnsTerminal() const { return false; }
 };
+
+// Writes plain text somewhere; the plain backend's output.
+using TTextSink = std::function<void(const std::string&)>;
+
+// Plain lines: each completed line, trailing blanks removed, followed by "\n", as UTF-8.
+std::unique_ptr<IConsoleBackend> MakePlainBackend(TTextSink sink);
+// A sink that writes to standard output unbuffered.
+TTextSink StdoutSink();
+// ncurses on the controlling terminal; nullptr when standard output is no usable terminal.
+std::unique_ptr<IConsoleBackend> MakeCursesBackend();
 
 class TConsole {
 public:
-    static constexpr int Columns = 80;
+    static constexpr int Columns = TScreen::Columns;
 
     TConsole();
     ~TConsole();
+    TConsole(const TConsole&) = delete;
+    TConsole& operator=(const TConsole&) = delete;
 
-    // Memory: tests; Terminal: ncurses when stdout is a tty, else plain lines on stdout.
+    // Memory: tests; Terminal: ncurses when stdout is a usable tty, else plain lines on stdout.
+    // Each empties the key queue and makes the console usable again after a Stop.
     void UseMemoryBackend();
     void UseTerminalBackend();
     void UseBackend(std::unique_ptr<IConsoleBackend> backend);
 
-    // Text mode of 25 or 50 lines; clears the whole screen, the window becomes the screen.
+    // Text mode of 25 or 50 lines (any other number gives 25); clears the whole screen in the
+    // current attribute, the window becomes the screen and the cursor goes to (1, 1).
     void SetMode(int lines);
-    int Lines() const { return lines_; }
-    // Window in screen coordinates, 1-based and inclusive.
+    int Lines() const;
+    // Window in screen coordinates, 1-based and inclusive; the cursor goes to its (1, 1).
+    // A rectangle that does not fit the screen is ignored.
     void Window(int x1, int y1, int x2, int y2);
+    // Fills the window with blanks in the current attribute; cursor to (1, 1).
     void ClrScr();
+    // Fills from the cursor to the window's right edge with blanks in the current attribute.
     void ClrEol();
-    // Cursor in window coordinates, 1-based.
+    // Cursor in window coordinates, 1-based; a position outside the window is ignored.
     void GotoXY(int x, int y);
     int WhereX() const;
     int WhereY() const;
     void TextColor(int color);      // low four bits; a higher bit adds blink
     void TextBackground(int color); // low three bits
-    std::uint8_t TextAttr() const { return attr_; }
+    std::uint8_t TextAttr() const;
+    // Text at the cursor: "\n" is a line end, "\r" goes to column 1, "\b" one column left.
+    // Past the window's right edge it wraps, past its last line the window scrolls up.
     void Write(const std::string& text);
     void WriteLn(const std::string& text = "");
     void SetCursorVisible(bool visible);
 
+    // True when a key is waiting.
     bool KeyPressed();
     // The waiting key, or 0 when none is waiting.
     char ReadKey();
-    // Tests: queue a key for the memory backend.
+    // Queues a key as if it had been typed.
     void PushKey(char key);
 
+    // Hands the terminal to a foreground program and takes it back, redrawn.
     void Suspend();
     void Resume();
+    // Restores the terminal and leaves the last screen readable; later calls do nothing.
+    // After a terminal backend, text written afterwards goes out as plain lines on stdout.
     void Stop();
 
     // The model, for tests: screen coordinates, 1-based.
@@ -79,21 +126,26 @@ public:
     std::string LineText(int y) const;
 
 private:
+    void Reset(std::unique_ptr<IConsoleBackend> backend);
     void Put(char ch);
-    void NewLine();
+    void LineEnd();
     void ScrollUp();
-    void Present();
+    void FillBlanks(int x1, int x2, int y);
+    void PollBackend();
+    TCell& CellAt(int x, int y);
 
+    mutable std::mutex mutex_;
     std::unique_ptr<IConsoleBackend> backend_;
-    std::vector<TCell> cells_;
-    std::vector<int> pendingKeys_;
-    std::string currentLineText_;
-    int lines_ = 25;
+    TScreen screen_;
+    std::vector<char> keys_;
     int winX1_ = 1, winY1_ = 1, winX2_ = Columns, winY2_ = 25;
-    int curX_ = 1, curY_ = 1; // screen coordinates
     std::uint8_t attr_ = 0x07;
-    bool cursorVisible_ = true;
+    bool stopped_ = false;
 };
 
 // The one console of the process.
 TConsole& Con();
+
+// For a fatal-signal handler: resets the terminal's attributes, shows the cursor and puts back
+// the terminal settings saved when curses started. Uses only async-signal-safe calls.
+void ConsoleEmergencyRestore();

@@ -1,0 +1,126 @@
+#include "ConsoleCodePage.h"
+
+#include <array>
+
+namespace {
+
+// Code page 437, bytes 128-255.
+constexpr std::array<char16_t, 128> kUpperHalf = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+void AppendUtf8(std::string& out, char32_t ch)
+{
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+struct TSequenceStart {
+    std::size_t Length; // 0: no lead byte
+    char32_t Bits;
+    char32_t Smallest; // shorter forms of a character are not well-formed
+};
+
+TSequenceStart LeadByte(unsigned char lead)
+{
+    if ((lead & 0xE0) == 0xC0)
+        return {2, lead & 0x1Fu, 0x80};
+    if ((lead & 0xF0) == 0xE0)
+        return {3, lead & 0x0Fu, 0x800};
+    if ((lead & 0xF8) == 0xF0)
+        return {4, lead & 0x07u, 0x10000};
+    return {0, 0, 0};
+}
+
+// Decodes the well-formed UTF-8 sequence of two to four bytes at text[i]; its length or 0.
+std::size_t DecodeSequence(const std::string& text, std::size_t i, char32_t& ch)
+{
+    const TSequenceStart start = LeadByte(static_cast<unsigned char>(text[i]));
+    if (start.Length == 0 || i + start.Length > text.size())
+        return 0;
+    ch = start.Bits;
+    for (std::size_t k = 1; k < start.Length; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if (!IsContinuation(b))
+            return 0;
+        ch = (ch << 6) | (b & 0x3F);
+    }
+    const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+    return ch < start.Smallest || ch > 0x10FFFF || surrogate ? 0 : start.Length;
+}
+
+} // namespace
+
+char32_t CodePageToUnicode(unsigned char ch)
+{
+    if (ch < 0x20 || ch == 0x7F)
+        return 0;
+    return ch < 0x80 ? ch : kUpperHalf[ch - 0x80];
+}
+
+char UnicodeToCodePage(char32_t ch)
+{
+    if (ch < 0x80)
+        return static_cast<char>(ch);
+    for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
+        if (kUpperHalf[i] == ch)
+            return static_cast<char>(0x80 + i);
+    return 0;
+}
+
+std::string CodePageToUtf8(const std::string& cells)
+{
+    std::string out;
+    out.reserve(cells.size());
+    for (const char c : cells) {
+        const auto b = static_cast<unsigned char>(c);
+        AppendUtf8(out, b < 0x80 ? b : CodePageToUnicode(b));
+    }
+    return out;
+}
+
+std::string Utf8ToCodePage(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t ch = 0;
+        const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 0 : DecodeSequence(text, i, ch);
+        if (length == 0) {
+            out += text[i++];
+            continue;
+        }
+        const char mapped = UnicodeToCodePage(ch);
+        out += mapped != 0 ? mapped : '?';
+        i += length;
+    }
+    return out;
+}
