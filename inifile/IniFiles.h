@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ enum class TIniVariant {
     Daemon, // line ends only at CR; strict 32-bit integers; "Cannot open ini file."
 };
 
+// The entries of one section in file order; keys may repeat and the first one counts.
 class TIniSection {
 public:
     struct Entry {
@@ -30,57 +33,82 @@ public:
     int GetValue(const std::string& key, std::string& value) const;
     // Replaces the value of the first entry of the key, or appends a new entry.
     void SetValue(const std::string& key, const std::string& value);
-    void Append(const std::string& key, const std::string& value);
+    // Adds an entry at the end, even when the key is already there.
+    void Append(std::string key, std::string value);
+    // Removes the entry at the index; an index out of range does nothing.
     void Delete(int index);
     const std::vector<Entry>& Entries() const { return entries_; }
 
 private:
+    friend class TAsciiIniFile;
+    int IndexOf(const std::string& key) const;
+    // The value of the first entry of the key, or none.
+    const std::string* Find(const std::string& key) const;
+
     std::vector<Entry> entries_;
 };
 
 class TAsciiIniFile {
 public:
-    // Reads the whole file; an empty name gives a store that never touches the disk.
-    // Raises EIniFileError when the file exists but cannot be read, or cannot be created;
-    // EInOutError on a read error.
+    // Reads the whole file; an empty name gives a store that never touches the disk, a missing
+    // file an empty store (nothing is created before a write-back). Raises EIniFileError when
+    // the file exists but cannot be read, or cannot be created.
     explicit TAsciiIniFile(const std::string& fileName, TIniVariant variant = TIniVariant::Setup);
     // A store parsed from text, with no file behind it.
     static std::unique_ptr<TAsciiIniFile> FromText(const std::string& text,
                                                    TIniVariant variant = TIniVariant::Setup);
-    // Writes the file back when changed (see Destroy) and swallows any error of that write.
-    ~TAsciiIniFile();
+    // Writes the file back when changed, unless Destroy ran, and swallows any error of that write.
+    virtual ~TAsciiIniFile();
     TAsciiIniFile(const TAsciiIniFile&) = delete;
     TAsciiIniFile& operator=(const TAsciiIniFile&) = delete;
 
     // Writes the file back when Changed is set and the name is not empty; raises EInOutError
-    // when that fails, leaving the old file whole. Afterwards the store is clean.
+    // when that fails, leaving the old file whole. After a successful write the store is clean;
+    // after a failure it stays changed, and another Destroy tries again.
     void Destroy();
 
+    // The readers answer the first entry of the key in the section, or the default when either is
+    // missing or the value does not convert (IniStrToInt; "True"/"False" in any case).
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def);
     std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def);
     bool ReadBool(const std::string& section, const std::string& key, bool def);
+    // The writers set Changed and replace the first entry of the key, or append one to the
+    // section, which is appended to the store when missing. Integers go as plain decimal.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
+    // Removes the first entry of the key; leaves Changed as it is.
     void DeleteKey(const std::string& section, const std::string& key);
+    // Removes the section with its entries and sets Changed; nothing when it is missing.
     void EraseSection(const std::string& section);
+    // Append the section's keys, or its "key=value" lines cut to 255 characters, to the list.
     void ReadSection(const std::string& section, std::vector<std::string>& keys);
     void ReadSectionValues(const std::string& section, std::vector<std::string>& lines);
+    // The name given at creation, unchanged.
     const std::string& GetFileName() const { return fileName_; }
+    // Raises EIniFileError with the message.
     [[noreturn]] void Error(const std::string& message);
 
+    // True after a write or an erase, until a successful write-back.
     bool Changed() const { return changed_; }
     // The whole content as the write-back would write it.
     std::string Serialize() const;
 
 protected:
+    // Hook run first at creation, after both sort flags are set to false.
     virtual void InitOptions() {}
 
 private:
-    TAsciiIniFile(TIniVariant variant);
+    explicit TAsciiIniFile(TIniVariant variant);
+    void InitStore();
+    void Load();
     void Parse(const std::string& text);
+    void ParseLine(std::string_view line);
     void SetCurrentSection(const std::string& name);
     bool FindSection(const std::string& name);
+    TIniSection* LookupSection(const std::string& name) const;
+    TIniSection* AppendSection(const std::string& name);
+    const std::string* FindValue(const std::string& section, const std::string& key);
     void UpdateFile();
 
     std::string fileName_;
@@ -93,6 +121,9 @@ private:
     std::string falseString_ = "False";
     bool sortSections_ = false;
     bool sortKeys_ = false;
+    // Lower-cased name to the first section of that name, kept in step with sections_.
+    std::unordered_map<std::string, TIniSection*> sectionIndex_;
+    bool destroyed_ = false;
 };
 
 // ASCII case-blind name comparison of the store.

@@ -1,0 +1,453 @@
+#include "IniFiles.h"
+
+#include "Files.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Longest line the reader keeps; the rest of a longer line is skipped.
+constexpr std::size_t kMaxLine = 255;
+constexpr char kCtrlZ = '\x1a';
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerName(const std::string& name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+    return lower;
+}
+
+std::string_view TrimmedView(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// The text without its leading and trailing blanks (only character 32 counts).
+std::string TrimBlanks(std::string_view text)
+{
+    return std::string(TrimmedView(text));
+}
+
+// Returns the part before the first separator and removes it and the separator from the text;
+// without a separator returns the whole text and leaves it empty.
+std::string_view SplitToken(std::string_view& text, char separator)
+{
+    const auto pos = text.find(separator);
+    if (pos == std::string_view::npos) {
+        const std::string_view token = text;
+        text = {};
+        return token;
+    }
+    const std::string_view token = text.substr(0, pos);
+    text.remove_prefix(pos + 1);
+    return token;
+}
+
+// Position of the first line end at or after start, or the text's size.
+std::size_t LineEnd(std::string_view text, std::size_t start, bool lfEndsLine)
+{
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '\r' || (text[i] == '\n' && lfEndsLine))
+            return i;
+    }
+    return text.size();
+}
+
+// Calls handle for each line of the text: lines end at CR LF, CR or (setup only) LF, Ctrl-Z ends
+// the text, and each line is cut to kMaxLine characters.
+template <typename Handler>
+void ForEachLine(std::string_view text, TIniVariant variant, Handler&& handle)
+{
+    text = text.substr(0, text.find(kCtrlZ));
+    const bool lfEndsLine = variant == TIniVariant::Setup;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = LineEnd(text, start, lfEndsLine);
+        handle(text.substr(start, std::min(end - start, kMaxLine)));
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = LowerAscii(c);
+    if (lower >= 'a' && lower <= 'f')
+        return lower - 'a' + 10;
+    return -1;
+}
+
+// The value of a non-empty run of digits of the base, when it stays within the limit.
+bool DigitsValue(std::string_view digits, unsigned base, std::uint64_t limit, std::uint64_t& value)
+{
+    if (digits.empty())
+        return false;
+    value = 0;
+    for (const char c : digits) {
+        const int digit = HexDigit(c);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base)
+            return false;
+        value = value * base + static_cast<unsigned>(digit);
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IniStrToInt(const std::string& text, TIniVariant variant, std::int32_t& value)
+{
+    const bool setup = variant == TIniVariant::Setup;
+    std::string_view rest(text);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (setup) {
+        rest = TrimmedView(rest);
+        if (rest.empty()) {
+            value = 0;
+            return true;
+        }
+    }
+    const bool negative = !rest.empty() && rest.front() == '-';
+    const bool signedText = negative || (!rest.empty() && rest.front() == '+');
+    if (signedText)
+        rest.remove_prefix(1);
+    const bool hex = !rest.empty() && rest.front() == '$';
+    if (hex) {
+        if (setup && signedText)
+            return false;
+        rest.remove_prefix(1);
+    }
+    // Hexadecimal takes any 32-bit pattern; decimal digits must fit the signed range (the
+    // daemon checks the digits before the sign, the setup the signed result).
+    const std::uint64_t limit = hex ? 0xFFFFFFFFu : (setup && negative) ? 2147483648u : 2147483647u;
+    std::uint64_t digits = 0;
+    if (!DigitsValue(rest, hex ? 16 : 10, limit, digits))
+        return false;
+    std::uint32_t bits = static_cast<std::uint32_t>(digits);
+    if (negative)
+        bits = 0u - bits;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+int TIniSection::IndexOf(const std::string& key) const
+{
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (SameName(entries_[i].Key, key))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const std::string* TIniSection::Find(const std::string& key) const
+{
+    const int index = IndexOf(key);
+    return index < 0 ? nullptr : &entries_[static_cast<std::size_t>(index)].Value;
+}
+
+int TIniSection::GetValue(const std::string& key, std::string& value) const
+{
+    const int index = IndexOf(key);
+    if (index < 0)
+        value.clear();
+    else
+        value = entries_[static_cast<std::size_t>(index)].Value;
+    return index;
+}
+
+void TIniSection::SetValue(const std::string& key, const std::string& value)
+{
+    const int index = IndexOf(key);
+    if (index < 0)
+        Append(key, value);
+    else
+        entries_[static_cast<std::size_t>(index)].Value = value;
+}
+
+void TIniSection::Append(std::string key, std::string value)
+{
+    if (entries_.empty())
+        entries_.reserve(16); // spares a section of a configuration most of its regrowth
+    entries_.push_back(Entry{std::move(key), std::move(value)});
+}
+
+void TIniSection::Delete(int index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < entries_.size())
+        entries_.erase(entries_.begin() + index);
+}
+
+TAsciiIniFile::TAsciiIniFile(TIniVariant variant) : variant_(variant)
+{
+    InitStore();
+}
+
+TAsciiIniFile::TAsciiIniFile(const std::string& fileName, TIniVariant variant)
+    : fileName_(fileName), variant_(variant)
+{
+    InitStore();
+    if (!fileName_.empty())
+        Load();
+}
+
+std::unique_ptr<TAsciiIniFile> TAsciiIniFile::FromText(const std::string& text, TIniVariant variant)
+{
+    std::unique_ptr<TAsciiIniFile> ini(new TAsciiIniFile(variant));
+    ini->Parse(text);
+    return ini;
+}
+
+TAsciiIniFile::~TAsciiIniFile()
+{
+    if (destroyed_)
+        return;
+    try {
+        UpdateFile();
+    } catch (...) {
+        // A destructor must not throw; callers that care call Destroy.
+    }
+}
+
+void TAsciiIniFile::Destroy()
+{
+    destroyed_ = true;
+    UpdateFile();
+}
+
+void TAsciiIniFile::InitStore()
+{
+    sortSections_ = false;
+    sortKeys_ = false;
+    InitOptions();
+    trueString_ = "True";
+    falseString_ = "False";
+}
+
+void TAsciiIniFile::Load()
+{
+    if (!StatFile(fileName_).Found) {
+        // No such file: the store starts empty if one could be created there later.
+        if (!CanCreateFile(fileName_))
+            Error(variant_ == TIniVariant::Setup ? "Cannot open ini-file." : "Cannot open ini file.");
+        return;
+    }
+    std::string content;
+    if (!ReadWholeFile(fileName_, content))
+        Error(variant_ == TIniVariant::Setup ? "Cannot open ini-file." : "Cannot open ini file.");
+    Parse(content);
+}
+
+void TAsciiIniFile::Parse(const std::string& text)
+{
+    ForEachLine(text, variant_, [this](std::string_view line) { ParseLine(line); });
+}
+
+void TAsciiIniFile::ParseLine(std::string_view line)
+{
+    if (line.empty())
+        return;
+    switch (line[0]) {
+    case '[': {
+        const auto close = line.find(']', 1);
+        SetCurrentSection(std::string(line.substr(1, close == line.npos ? line.npos : close - 1)));
+        return;
+    }
+    case '#':
+    case '%':
+    case ';':
+        return;
+    default:
+        break;
+    }
+    std::string_view rest = line;
+    std::string key = TrimBlanks(SplitToken(rest, '='));
+    std::string value = TrimBlanks(rest);
+    if (!current_)
+        SetCurrentSection(std::string());
+    current_->Append(std::move(key), std::move(value));
+}
+
+TIniSection* TAsciiIniFile::LookupSection(const std::string& name) const
+{
+    const auto it = sectionIndex_.find(LowerName(name));
+    return it == sectionIndex_.end() ? nullptr : it->second;
+}
+
+TIniSection* TAsciiIniFile::AppendSection(const std::string& name)
+{
+    auto& added = sections_.emplace_back(name, std::make_unique<TIniSection>());
+    sectionIndex_.emplace(LowerName(name), added.second.get());
+    return added.second.get();
+}
+
+void TAsciiIniFile::SetCurrentSection(const std::string& name)
+{
+    if (current_ && SameName(name, currentName_))
+        return;
+    TIniSection* section = LookupSection(name);
+    current_ = section ? section : AppendSection(name);
+    currentName_ = name;
+}
+
+bool TAsciiIniFile::FindSection(const std::string& name)
+{
+    if (current_ && SameName(name, currentName_))
+        return true;
+    TIniSection* section = LookupSection(name);
+    if (!section)
+        return false;
+    current_ = section;
+    currentName_ = name;
+    return true;
+}
+
+const std::string* TAsciiIniFile::FindValue(const std::string& section, const std::string& key)
+{
+    return FindSection(section) ? current_->Find(key) : nullptr;
+}
+
+std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key,
+                                      const std::string& def)
+{
+    const std::string* value = FindValue(section, key);
+    return value ? *value : def;
+}
+
+std::int32_t TAsciiIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                        std::int32_t def)
+{
+    const std::string* text = FindValue(section, key);
+    std::int32_t value = 0;
+    return text && IniStrToInt(*text, variant_, value) ? value : def;
+}
+
+bool TAsciiIniFile::ReadBool(const std::string& section, const std::string& key, bool def)
+{
+    const std::string* text = FindValue(section, key);
+    if (text && SameName(*text, trueString_))
+        return true;
+    if (text && SameName(*text, falseString_))
+        return false;
+    return def;
+}
+
+void TAsciiIniFile::WriteString(const std::string& section, const std::string& key,
+                                const std::string& value)
+{
+    changed_ = true;
+    SetCurrentSection(section);
+    current_->SetValue(key, value);
+}
+
+void TAsciiIniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void TAsciiIniFile::WriteBool(const std::string& section, const std::string& key, bool value)
+{
+    WriteString(section, key, value ? trueString_ : falseString_);
+}
+
+void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key)
+{
+    if (FindSection(section))
+        current_->Delete(current_->IndexOf(key));
+}
+
+void TAsciiIniFile::EraseSection(const std::string& section)
+{
+    const auto it = std::find_if(sections_.begin(), sections_.end(),
+                                 [&](const auto& entry) { return SameName(entry.first, section); });
+    if (it == sections_.end())
+        return;
+    changed_ = true;
+    if (current_ == it->second.get()) {
+        current_ = nullptr;
+        currentName_.clear();
+    }
+    sections_.erase(it);
+    sectionIndex_.erase(LowerName(section));
+    for (const auto& [name, rest] : sections_) {
+        if (SameName(name, section)) {
+            sectionIndex_.emplace(LowerName(name), rest.get());
+            break;
+        }
+    }
+}
+
+void TAsciiIniFile::ReadSection(const std::string& section, std::vector<std::string>& keys)
+{
+    if (!FindSection(section))
+        return;
+    for (const auto& entry : current_->Entries())
+        keys.push_back(entry.Key);
+}
+
+void TAsciiIniFile::ReadSectionValues(const std::string& section, std::vector<std::string>& lines)
+{
+    if (!FindSection(section))
+        return;
+    for (const auto& entry : current_->Entries()) {
+        std::string line = entry.Key + "=" + entry.Value;
+        if (line.size() > kMaxLine)
+            line.resize(kMaxLine);
+        lines.push_back(std::move(line));
+    }
+}
+
+void TAsciiIniFile::Error(const std::string& message)
+{
+    throw EIniFileError(message);
+}
+
+std::string TAsciiIniFile::Serialize() const
+{
+    std::string out;
+    for (const auto& [name, section] : sections_) {
+        if (!name.empty())
+            out += "[" + name + "]\r\n\r\n";
+        for (const auto& entry : section->Entries()) {
+            out += entry.Key;
+            out += '=';
+            out += entry.Value;
+            out += "\r\n";
+        }
+        if (!name.empty())
+            out += "\r\n";
+    }
+    return out;
+}
+
+void TAsciiIniFile::UpdateFile()
+{
+    if (!changed_ || fileName_.empty())
+        return;
+    WriteFileAtomic(fileName_, Serialize());
+    changed_ = false;
+}

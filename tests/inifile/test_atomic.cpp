@@ -1,0 +1,91 @@
+// The write-back replaces the file whole or not at all, and keeps its permission bits.
+#include "IniFiles.h"
+#include "support_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "; old content\r\n[s]\r\nk=1\r\n";
+
+// Runs a write-back of a long value in a child whose file size limit is far below it, and
+// returns the child's exit code: 0 when Destroy raised EInOutError.
+int WriteBackUnderSizeLimit(const std::string& path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 3;
+        try {
+            TAsciiIniFile ini(path);
+            ini.WriteString("s", "k", std::string(4000, 'x'));
+            ini.Destroy();
+            code = 1;
+        } catch (const EInOutError&) {
+            code = 0;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(AtomicWriteBack, FailingWriteLeavesTheOldFileWhole)
+{
+    TTempDir dir;
+    const std::string path = dir.File("velkodar.cfg");
+    WriteBytes(path, kOld);
+    EXPECT_EQ(WriteBackUnderSizeLimit(path), 0);
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
+}
+
+TEST(AtomicWriteBack, SuccessfulWriteLeavesNoTemporaryFile)
+{
+    TTempDir dir;
+    const std::string path = dir.File("velkodar.cfg");
+    WriteBytes(path, kOld);
+    TAsciiIniFile ini(path);
+    ini.WriteString("s", "k", "2");
+    ini.Destroy();
+    EXPECT_EQ(ReadBytes(path), "[s]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
+}
+
+class PermissionTest : public testing::TestWithParam<fs::perms> {};
+
+TEST_P(PermissionTest, WriteBackKeepsTheModeBits)
+{
+    TTempDir dir;
+    const std::string path = dir.File("velkodar.cfg");
+    WriteBytes(path, kOld);
+    fs::permissions(path, GetParam());
+    {
+        TAsciiIniFile ini(path);
+        ini.WriteString("s", "k", "2");
+    }
+    EXPECT_EQ(ReadBytes(path), "[s]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_EQ(fs::status(path).permissions(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PermissionTest, testing::Values(
+    fs::perms::owner_read | fs::perms::owner_write,
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_all | fs::perms::others_read));
+
+} // namespace
