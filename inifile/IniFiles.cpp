@@ -257,8 +257,11 @@ void TAsciiIniFile::Load()
         return;
     }
     std::string content;
-    if (!ReadWholeFile(fileName_, content))
+    const TReadResult result = ReadFileContent(fileName_, content);
+    if (result == TReadResult::CannotOpen)
         Error(variant_ == TIniVariant::Setup ? "Cannot open ini-file." : "Cannot open ini file.");
+    if (result == TReadResult::ReadError)
+        throw EInOutError("read error in " + fileName_, 100);
     Parse(content);
 }
 

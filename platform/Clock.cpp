@@ -16,6 +16,22 @@ TDateTime TSystemClock::Now()
                       static_cast<int>(ms % 1000));
 }
 
+TDateTime LocalDateTimeOfEpochNs(std::int64_t ns)
+{
+    std::int64_t secs = ns / 1000000000;
+    std::int64_t rest = ns % 1000000000;
+    if (rest < 0) {
+        --secs;
+        rest += 1000000000;
+    }
+    const std::time_t t = static_cast<std::time_t>(secs);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec >= 60 ? 59 : local.tm_sec,
+                      static_cast<int>(rest / 1000000));
+}
+
 void TSystemClock::Sleep(int milliseconds)
 {
     if (milliseconds > 0)
@@ -66,6 +82,30 @@ std::atomic<IClock*> currentClock{&systemClock};
 IClock& Clock()
 {
     return *currentClock.load();
+}
+
+namespace {
+std::atomic<std::int64_t> utcOffsetMs{0};
+constexpr std::int64_t kUnixEpochMs = 25569LL * 86400000LL; // 1 January 1970 as a day number
+} // namespace
+
+void NoteUtcOffset()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local))
+        utcOffsetMs.store(static_cast<std::int64_t>(local.tm_gmtoff) * 1000);
+}
+
+TDateTime SignalSafeNow()
+{
+    IClock* clock = currentClock.load();
+    if (clock != &systemClock)
+        return clock->Now();
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    const std::int64_t ms = static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return MsToDateTime(ms + utcOffsetMs.load() + kUnixEpochMs);
 }
 
 void SetClock(IClock* clock)

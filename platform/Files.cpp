@@ -137,16 +137,16 @@ bool IsTerminal(int fd)
     return isatty(fd) == 1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content)
+TReadResult ReadFileContent(const std::string& path, std::string& content)
 {
     content.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return TReadResult::CannotOpen;
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        return false;
+        return TReadResult::CannotOpen;
     }
     char buf[65536];
     for (;;) {
@@ -155,14 +155,19 @@ bool ReadWholeFile(const std::string& path, std::string& content)
             continue;
         if (n < 0) {
             close(fd);
-            return false;
+            return TReadResult::ReadError;
         }
         if (n == 0)
             break;
         content.append(buf, static_cast<size_t>(n));
     }
     close(fd);
-    return true;
+    return TReadResult::Ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content)
+{
+    return ReadFileContent(path, content) == TReadResult::Ok;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
@@ -212,8 +217,16 @@ bool CreatePrivateFile(const std::string& path, const std::string& content)
     return ok;
 }
 
-void WriteFileAtomic(const std::string& path, const std::string& content)
+void WriteFileAtomic(const std::string& name, const std::string& content)
 {
+    // A link keeps pointing at the file: the file it names is the one replaced.
+    std::string path = name;
+    if (char* target = realpath(name.c_str(), nullptr)) {
+        struct stat lst {};
+        if (lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+            path = target;
+        free(target);
+    }
     mode_t mode = 0644;
     struct stat st {};
     if (stat(path.c_str(), &st) == 0)

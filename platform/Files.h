@@ -44,6 +44,9 @@ void GetSystemVersion(int& major, int& minor);
 // Ends the process at once with the code, after flushing the standard streams.
 [[noreturn]] void ProcessExit(int code);
 
+enum class TReadResult { Ok, CannotOpen, ReadError };
+// Whole file content, telling a file that cannot be opened from a read error of an open one.
+TReadResult ReadFileContent(const std::string& path, std::string& content);
 // Whole file content; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Lines split at CR LF, CR or LF; false when the file cannot be read.
