@@ -1,0 +1,334 @@
+// The daemon's main screen: header, greeting, status lines and the event list, read cell by cell
+// from the memory console.
+#include "ScreensFixture.h"
+
+#include "Clock.h"
+#include "DateUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+// --- Header ---
+
+struct HeaderCase {
+    const char* Label;
+    int Debug;
+    bool Logging;
+    const char* Line3From2; // text of line 3 from column 2 up to column 38
+    const char* LoggingText;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class HeaderTest : public ScreensTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderTest, LinesAndColumns)
+{
+    const HeaderCase& c = GetParam();
+    DebugLevel = c.Debug;
+    LoggingEnabled = c.Logging;
+    AddEvents(3);
+    WriteHeader();
+
+    EXPECT_EQ(Trimmed(Con().LineText(1).substr(0, 39)), "Velkodar 2.0beta3");
+    EXPECT_EQ(TextFrom(1, 40), "Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
+    EXPECT_EQ(Trimmed(Con().LineText(2)), "No. of Events: 3");
+
+    const std::string line3 = Con().LineText(3);
+    ASSERT_EQ(line3.size(), 80u);
+    EXPECT_EQ(line3[0], kHorizontalLine);
+    const std::string expected2to38 = c.Line3From2 + std::string(37 - std::string(c.Line3From2).size(), kHorizontalLine);
+    EXPECT_EQ(line3.substr(1, 37), expected2to38);
+    const std::string logging = c.LoggingText;
+    EXPECT_EQ(line3.substr(38, logging.size()), logging);
+    EXPECT_EQ(line3.substr(38 + logging.size()), std::string(80 - 38 - logging.size(), kHorizontalLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HeaderTest,
+                         ::testing::Values(HeaderCase{"NoDebugLogging", 0, true, "", " Logging enabled "},
+                                           HeaderCase{"NoDebugNoLogging", 0, false, "", " Logging disabled "},
+                                           HeaderCase{"Debug2", 2, true, " Debug Mode Level 2 ", " Logging enabled "},
+                                           HeaderCase{"Debug3NoLogging", 3, false, " Debug Mode Level 3 ",
+                                                      " Logging disabled "}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
+
+TEST_F(ScreensTest, HeaderInInfoColourStatusInTextColourOnBackground)
+{
+    InfoColor = 14;
+    TextColor = 10;
+    BackColor = 9; // acts as 1
+    AddEvents(1);
+    DrawHeaderAndStatus();
+
+    EXPECT_EQ(Con().At(1, 1).Attr, Attr(14, 1));
+    EXPECT_EQ(Con().At(80, 2).Attr & 0x70, Attr(0, 1)); // cleared on the background
+    EXPECT_EQ(Con().At(40, 3).Attr, Attr(14, 1));
+    EXPECT_EQ(Con().At(1, 4).Attr, Attr(10, 1));
+    EXPECT_EQ(Con().At(40, 6).Attr, Attr(10, 1));
+    EXPECT_EQ(Con().At(80, 25).Attr & 0x70, Attr(0, 1)); // the whole screen has the background
+}
+
+TEST_F(ScreensTest, TextColourAboveFifteenBlinks)
+{
+    TextColor = 16 + 12;
+    AddEvents(1);
+    DrawHeaderAndStatus();
+    EXPECT_EQ(Con().At(1, 4).Attr, Attr(12, 1, true));
+}
+
+TEST_F(ScreensTest, ModeFollowsTheScreenSettings)
+{
+    struct Case {
+        bool Large, Small;
+        int Lines;
+    };
+    for (const Case c : {Case{true, false, 50}, Case{false, true, 25}, Case{false, false, 25}}) {
+        LargeScreen = c.Large;
+        SmallScreen = c.Small;
+        WriteHeader();
+        EXPECT_EQ(Con().Lines(), c.Lines) << "large " << c.Large << " small " << c.Small;
+        // The window is lines 4 to the last: text goes to line 4, the cursor stands at its (1, 1).
+        EXPECT_EQ(Con().WhereX(), 1);
+        EXPECT_EQ(Con().WhereY(), 1);
+        Con().Write("x");
+        EXPECT_EQ(Con().At(1, 4).Ch, 'x');
+    }
+}
+
+TEST_F(ScreensTest, HeaderClearsWhatWasShown)
+{
+    WriteHeader();
+    Con().GotoXY(1, 10);
+    Con().Write("left over");
+    WriteHeader();
+    EXPECT_FALSE(ScreenShows("left over"));
+}
+
+// --- Greeting ---
+
+struct GreetingCase {
+    int Day, Month;
+    const char* Text; // with its trailing blanks
+};
+
+void PrintTo(const GreetingCase& c, std::ostream* os)
+{
+    *os << c.Day << "." << c.Month << ".";
+}
+
+class GreetingTest : public ScreensTest, public ::testing::WithParamInterface<GreetingCase> {};
+
+TEST_P(GreetingTest, DayTextCoversTheRestOfTheLine)
+{
+    const GreetingCase& c = GetParam();
+    clock_.Set(EncodeDate(2024, c.Month, c.Day) + EncodeTime(8, 0, 0));
+    Con().GotoXY(1, 2);
+    Con().Write(std::string(80, 'x'));
+    WriteGreeting(40, 2);
+
+    const std::string text = c.Text;
+    const std::string line = Con().LineText(2);
+    EXPECT_EQ(line.substr(0, 39), std::string(39, 'x'));
+    EXPECT_EQ(line.substr(39, text.size()), text);
+    EXPECT_EQ(line.substr(39 + text.size()), std::string(80 - 39 - text.size(), 'x'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GreetingTest,
+                         ::testing::Values(GreetingCase{24, 12, "Merry christmas!                       "},
+                                           GreetingCase{1, 1, "A happy new year!                      "},
+                                           GreetingCase{3, 10, "Day of german union!                   "},
+                                           GreetingCase{13, 9, "Kelmar's birthday :-)                 "},
+                                           GreetingCase{20, 3, ""}, GreetingCase{25, 12, ""}));
+
+TEST_F(ScreensTest, HeaderShowsTheGreetingAtColumnForty)
+{
+    clock_.Set(EncodeDate(2024, 12, 24));
+    WriteHeader();
+    EXPECT_EQ(TextFrom(2, 40), "Merry christmas!");
+    EXPECT_EQ(Trimmed(Con().LineText(2).substr(0, 39)), "No. of Events: 0");
+}
+
+// --- Status and event list ---
+
+TEST_F(ScreensTest, StatusLinesWithFewEvents)
+{
+    LastEventName = "backup";
+    LastEventTime = "09:05";
+    LastDelay = 0;
+    AddEvents(3);
+    DrawHeaderAndStatus();
+
+    const std::string line4 = Con().LineText(4);
+    EXPECT_EQ(line4.substr(0, 6), "Date: ");
+    EXPECT_EQ(line4.substr(39, 6), "Time: ");
+    EXPECT_EQ(line4.substr(59, 13), "Activity: [|]");
+    EXPECT_EQ(Con().At(71, 4).Ch, '|');
+    EXPECT_EQ(Trimmed(Con().LineText(5)), "Last event scheduled: backup at 09:05 (no delay).");
+    EXPECT_EQ(Trimmed(Con().LineText(6).substr(0, 39)), "Next event: 1: ev1");
+    EXPECT_EQ(TextFrom(6, 40), kSemOnly);
+    EXPECT_EQ(Trimmed(Con().LineText(7).substr(0, 39)), "Event 2: ev2");
+    EXPECT_EQ(Con().At(10, 7).Ch, 'e');
+    EXPECT_EQ(TextFrom(7, 40), kSemOnly);
+    EXPECT_EQ(Trimmed(Con().LineText(8).substr(0, 39)), "Event 3: ev3");
+    EXPECT_EQ(Trimmed(Con().LineText(9)), "");
+}
+
+TEST_F(ScreensTest, StatusShowsTheDelayOfTheLastStart)
+{
+    LastEventName = "mail";
+    LastEventTime = "23:59";
+    LastDelay = 5;
+    AddEvents(1);
+    DrawHeaderAndStatus();
+    EXPECT_EQ(Trimmed(Con().LineText(5)), "Last event scheduled: mail at 23:59 (Delay 5 min.).");
+}
+
+TEST_F(ScreensTest, WithTenEventsAllNamesStartInColumnEleven)
+{
+    AddEvents(10);
+    DrawHeaderAndStatus();
+    for (int n = 2; n <= 10; ++n) {
+        const int line = 5 + n;
+        const std::string number = n < 10 ? " " + std::to_string(n) : std::to_string(n);
+        EXPECT_EQ(Con().LineText(line).substr(0, 10), "Event " + number + ": ") << "event " << n;
+        EXPECT_EQ(TextFrom(line, 11).substr(0, 2 + std::to_string(n).size()), "ev" + std::to_string(n));
+        EXPECT_EQ(TextFrom(line, 40), kSemOnly);
+    }
+}
+
+TEST_F(ScreensTest, WithNineEventsNamesStartInColumnTen)
+{
+    AddEvents(9);
+    DrawHeaderAndStatus();
+    EXPECT_EQ(Con().LineText(14).substr(0, 12), "Event 9: ev9");
+}
+
+TEST_F(ScreensTest, DetailViewAddsTwoLinesToEveryEventButTheFirst)
+{
+    DetailView = true;
+    TEvent& first = AddEvent("first");
+    first.Program = "first.exe";
+    TEvent& second = AddEvent("second");
+    second.Program = "/bin/backup";
+    second.Parameters = "-q all";
+    second.Type = "w";
+    second.EDate = EncodeDate(2024, 1, 7);
+    second.EDateTime = EncodeDate(2024, 5, 1) + EncodeTime(10, 0, 0);
+    DrawHeaderAndStatus();
+
+    EXPECT_EQ(Trimmed(Con().LineText(6).substr(0, 39)), "Next event: 1: first");
+    EXPECT_EQ(Trimmed(Con().LineText(7).substr(0, 39)), "Event 2: second");
+    EXPECT_EQ(Trimmed(Con().LineText(8)), "  program: /bin/backup|type:w|date:01/07/24");
+    EXPECT_EQ(Trimmed(Con().LineText(9)), "  params : -q all");
+    EXPECT_EQ(Trimmed(Con().LineText(10)), "");
+    EXPECT_FALSE(ScreenShows("first.exe"));
+}
+
+struct NextStartCase {
+    const char* Label;
+    TDateTime Next; // offset in days from now
+    const char* SemPath;
+    const char* Text;
+};
+
+void PrintTo(const NextStartCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class NextStartFormTest : public ScreensTest, public ::testing::WithParamInterface<NextStartCase> {};
+
+TEST_P(NextStartFormTest, TextStandsAtColumnForty)
+{
+    const NextStartCase& c = GetParam();
+    AddEvents(1);
+    TEvent& event = AddEvent("job");
+    event.RunSemOnly = false;
+    event.EDateTime = Now() + c.Next;
+    event.SemPath = c.SemPath;
+    DrawHeaderAndStatus();
+    EXPECT_EQ(Trimmed(Con().LineText(7).substr(0, 39)), "Event 2: job");
+    EXPECT_EQ(TextFrom(7, 40), c.Text);
+}
+
+// Now is Wednesday 20 March 2024, 10:00, month/day/year with "/" and the 12-hour clock.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, NextStartFormTest,
+    ::testing::Values(NextStartCase{"Past", -1.0 - 1.0 / 24, "", "was on Tu, 03/19/2024."},
+                      NextStartCase{"PastSemaphore", -1.0 / 24, "go.sem", "was on We, 03/20/2024 or semaphore."},
+                      NextStartCase{"TodaySemaphore", 1.5 / 24, "go.sem", "at 11:30 am today or semaphore."},
+                      NextStartCase{"Tomorrow", 1.0, "", "at 10:00 am tomorrow."}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
+
+struct LongNameCase {
+    const char* Label;
+    int Count;    // events in the table
+    int Position; // the event with the long name
+    std::size_t NameLength;
+    int NameColumn;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class LongNameTest : public ScreensTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(LongNameTest, NextStartTextOverwritesFromColumnForty)
+{
+    const LongNameCase& c = GetParam();
+    AddEvents(c.Count);
+    const std::string name = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd").substr(0, c.NameLength);
+    EventTable[static_cast<std::size_t>(c.Position)]->Name = name;
+    DrawHeaderAndStatus();
+
+    const int line = 5 + c.Position;
+    const std::size_t room = static_cast<std::size_t>(40 - c.NameColumn);
+    EXPECT_EQ(Con().LineText(line).substr(static_cast<std::size_t>(c.NameColumn - 1), room),
+              (name + std::string(room, ' ')).substr(0, room));
+    EXPECT_EQ(TextFrom(line, 40), kSemOnly);
+    EXPECT_EQ(Trimmed(Con().LineText(line + 1)).substr(0, 5), c.Position < c.Count ? "Event" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LongNameTest,
+                         ::testing::Values(LongNameCase{"FirstFits", 3, 1, 24, 16},
+                                           LongNameCase{"FirstReaches40", 3, 1, 25, 16},
+                                           LongNameCase{"Column10Fits", 3, 2, 30, 10},
+                                           LongNameCase{"Column11Fits", 12, 2, 29, 11},
+                                           LongNameCase{"Column11Reaches40", 12, 2, 30, 11},
+                                           LongNameCase{"TwoDigitsReaches40", 12, 11, 30, 11}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
+
+TEST_F(ScreensTest, ListLongerThanTheWindowScrollsOnlyTheWindow)
+{
+    AddEvents(22);
+    DrawHeaderAndStatus();
+
+    EXPECT_EQ(Trimmed(Con().LineText(1).substr(0, 39)), "Velkodar 2.0beta3");
+    EXPECT_EQ(Trimmed(Con().LineText(2)), "No. of Events: 22");
+    EXPECT_EQ(Con().LineText(3)[0], kHorizontalLine);
+    EXPECT_FALSE(ScreenShows("Date: "));
+    EXPECT_FALSE(ScreenShows("Last event scheduled"));
+    const auto lines = ScreenLines();
+    // The last event stands on the window's last line but one: the line end after it scrolled.
+    EXPECT_EQ(lines[23].substr(0, 14), "Event 22: ev22");
+    EXPECT_EQ(lines[24], "");
+    EXPECT_EQ(lines[22].substr(0, 14), "Event 21: ev21");
+}
+
+TEST_F(ScreensTest, EmptyTableShowsOnlyTheStatusLines)
+{
+    DrawHeaderAndStatus();
+    EXPECT_EQ(Trimmed(Con().LineText(6)), "Next event: 1:");
+    EXPECT_EQ(Trimmed(Con().LineText(7)), "");
+}
+
+} // namespace
