@@ -1,0 +1,321 @@
+#include "UMainLoop.h"
+
+#include "Clock.h"
+#include "Console.h"
+#include "DateText.h"
+#include "Files.h"
+#include "UConfig.h"
+#include "UEnd.h"
+#include "UGlobals.h"
+#include "UKeys.h"
+#include "UMail.h"
+#include "UReports.h"
+#include "UScreens.h"
+#include "UUtils.h"
+#include "UVelkoBase.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::int64_t kClockJumpMs = 60000; // 1/1440 day
+constexpr int kTicksPerPass = 60;
+constexpr int kTickMs = 100;
+
+void StartLogMailThread()
+{
+    std::thread([] {
+        try {
+            SendLogfile();
+        } catch (...) {
+            // A mail thread's failure must not end the daemon.
+        }
+    }).detach();
+}
+
+void ReadPassClock()
+{
+    int hour, minute, second, msec;
+    DecodeTime(Now(), hour, minute, second, msec);
+    PassHour = hour;
+    PassMinute = minute;
+}
+
+void AdvanceSignHour()
+{
+    SignHour += SignTime;
+    while (SignHour > 23)
+        SignHour -= 24;
+}
+
+// The fraction of a day as the system's Frac gives it: towards zero for negative values.
+bool HasTimeOfDay(TDateTime value)
+{
+    return value - std::trunc(value) > 0.0;
+}
+
+void ClearStatusAndRedraw()
+{
+    Con().ClrScr();
+    WriteStatus();
+}
+
+void SortByNextStart()
+{
+    for (int p = EventCount; p >= 2; --p) {
+        int latest = 1;
+        for (int i = 2; i <= p; ++i)
+            if (EventTable[i]->EDateTime >= EventTable[latest]->EDateTime)
+                latest = i;
+        if (latest != p)
+            SwapEvents(latest, p);
+    }
+}
+
+template <typename Pred>
+void RotateWhileFirst(Pred pred)
+{
+    for (int turns = 0; turns < EventCount && pred(*EventTable[1]); ++turns)
+        RotateEvents();
+}
+
+std::string StampText(std::int64_t nanoseconds)
+{
+    return DaemonTimeText(LocalDateTimeOfEpochNs(nanoseconds));
+}
+
+// Text left when every character up to the blank is removed from both ends.
+std::string TrimControls(const std::string& text)
+{
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+int ExitCodeOf(const std::string& line)
+{
+    const std::string text = TrimControls(line);
+    int code = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, code);
+    if (ec != std::errc() || ptr != end || begin == end)
+        return 0;
+    return code;
+}
+
+int ReadEndSemCode()
+{
+    std::ifstream in(EndSem, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return 0;
+    return ExitCodeOf(line);
+}
+
+bool StartDueEvents()
+{
+    bool started = false;
+    const int n = EventCount;
+    for (int i = 1; i <= n && i <= EventCount; ++i) {
+        TEvent& event = *EventTable[i];
+        event.CheckSemGone();
+        if (!event.Schedule())
+            continue;
+        event.Start();
+        SleepMs(50);
+        event.UpdateNextStart();
+        LastEventName = event.Name;
+        LastDelay = event.SemDelay;
+        LastEventTime = TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
+        started = true;
+    }
+    return started;
+}
+
+bool ClockJumped(TDateTime previous)
+{
+    return std::llabs(DateTimeToMs(Now()) - DateTimeToMs(previous)) > kClockJumpMs;
+}
+
+// The time text without its characters 6 to 8: hours and minutes of a two-digit time.
+std::string ShortTimeText(TDateTime moment)
+{
+    std::string text = DaemonTimeText(moment);
+    if (text.size() > 5)
+        text.erase(5, 3);
+    return text;
+}
+
+} // namespace
+
+TLogMailStarter StartLogMail = StartLogMailThread;
+
+void BeginSchedule(TLoopState& state)
+{
+    Trace(1, "Entry: Schedule (main func)");
+    AdvanceSignHour();
+    LastEventName = "none";
+    LastEventTime = "<no time>";
+    LastDelay = 0;
+    state.SignMark = false;
+    state.PreviousPass = Now();
+    ReadPassClock();
+    Con().ClrScr();
+    SortEvents();
+    WriteStatus();
+}
+
+void RunPass(TLoopState& state)
+{
+    ReadPassClock();
+    SortEvents();
+    if (FileFound(EndSem))
+        EndBySemaphore();
+    if (PassHour == SignHour && !state.SignMark && SignTime != 0) {
+        SignOfLife();
+        state.SignMark = true;
+    }
+    if ((CheckConfig && ConfigChanged()) || FileFound(CfgReadSem))
+        ReadConfigAgain();
+    state.SignMark = PassHour == SignHour;
+    if (EmailLog && !LogMailSent && PassHour == 23 && PassMinute == 59) {
+        StartLogMail();
+        LogMailSent = true;
+    }
+    LogMailSent = PassMinute == 59;
+    if (StartDueEvents()) {
+        SortEvents();
+        ClearStatusAndRedraw();
+    }
+    if (ClockJumped(state.PreviousPass)) {
+        LogAlways('!', "someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now.");
+        ReadConfigAgain();
+    }
+    state.PreviousPass = Now();
+}
+
+void Schedule()
+{
+    TLoopState state;
+    BeginSchedule(state);
+    while (LastKey != 'q') {
+        RunPass(state);
+        ShowActivity();
+    }
+}
+
+void SwapEvents(int a, int b)
+{
+    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+    std::swap(EventTable[a], EventTable[b]);
+}
+
+void RotateEvents()
+{
+    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+    if (EventCount >= 2)
+        std::rotate(EventTable.begin() + 1, EventTable.begin() + 2, EventTable.begin() + EventCount + 1);
+}
+
+void SortEvents()
+{
+    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+    if (EventCount < 2)
+        return;
+    const auto first = EventTable.begin() + 1;
+    const auto last = EventTable.begin() + EventCount + 1;
+    if (std::none_of(first, last, [](const auto& e) { return HasTimeOfDay(e->EDateTime); }))
+        return;
+    SortByNextStart();
+    RotateWhileFirst([](const TEvent& e) { return e.RunSemOnly; });
+    const TDateTime now = Now();
+    RotateWhileFirst([now](const TEvent& e) { return now > e.EDateTime; });
+}
+
+void SignOfLife()
+{
+    LogAlways('#', "nothing happened, but I am still active.");
+    AdvanceSignHour();
+}
+
+bool ConfigChanged()
+{
+    Trace(2, "Entry: ConfigChanged");
+    const TFileInfo now = StatFile(CfgPathName);
+    // A file that is gone (for a moment, while it is replaced) keeps the configuration in use;
+    // its return with a new time stamp is seen as a change.
+    const bool changed = now.Found && (now.MTimeNs != CfgFileInfo.TimeStamp || now.Size != CfgFileInfo.Size);
+    if (DebugLevel >= 3) {
+        Trace(3, "ConfigFile.time = " + StampText(CfgFileInfo.TimeStamp) +
+                     " size = " + std::to_string(CfgFileInfo.Size));
+        Trace(3, "tmp.time = " + (now.Found ? StampText(now.MTimeNs) : std::string("<not found>")) +
+                     " size = " + std::to_string(now.Size));
+        Trace(3, changed ? "b = true" : "b = false");
+    }
+    if (changed) {
+        LogAlways('#', "detected config change.");
+        CfgFileInfo = {now.MTimeNs, now.Size, true};
+    }
+    return changed;
+}
+
+void ReadConfigAgain()
+{
+    Trace(1, "Entry: ReadConfigAgain");
+    if (FileFound(CfgReadSem))
+        DeleteFileVerbose(CfgReadSem);
+    CfgRead();
+    LogLine('#', "config read.");
+    SortEvents();
+    WriteHeader();
+    WriteStatus();
+}
+
+void EndBySemaphore()
+{
+    Trace(1, "Entry: EndBySemaphore");
+    const int code = ReadEndSemCode();
+    LogLine('#', "request to end program with errorlevel " + std::to_string(code) + " by EndSemaphore.");
+    DeleteFileVerbose(EndSem);
+    EndProgram(code);
+}
+
+void ShowActivity()
+{
+    TConsole& con = Con();
+    const TDateTime now = Now();
+    con.GotoXY(7, 1);
+    con.Write(ShortDayName(DayOfWeek(now)) + " " + DaemonDateText(DateOf(now)));
+    con.GotoXY(46, 1);
+    con.Write(ShortTimeText(now));
+    con.GotoXY(71, 1);
+    con.Write("|]       ");
+    con.GotoXY(72, 1);
+    for (int tick = 0; tick < kTicksPerPass; ++tick) {
+        const char* mark = tick == 1 ? "|" : tick == 15 ? "/" : tick == 30 ? "-" : tick == 45 ? "\\" : nullptr;
+        if (mark) {
+            con.GotoXY(71, 1);
+            con.Write(mark);
+        }
+        SleepMs(kTickMs);
+        CheckBreak();
+        if (con.KeyPressed()) {
+            LastKey = con.ReadKey();
+            break;
+        }
+    }
+    HandleKey(LastKey);
+}

@@ -1,0 +1,268 @@
+#include "UStart.h"
+
+#include "Clock.h"
+#include "Files.h"
+#include "Sessions.h"
+#include "UGlobals.h"
+#include "UUtils.h"
+#include "UVelkoBase.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr const char* kDetachTitle = "Velkodar starting a detached program";
+constexpr int kMinuteMs = 60000;
+
+// Start threads that have not ended yet.
+std::mutex runningMutex;
+std::condition_variable runningChanged;
+int runningThreads = 0;
+
+void ThreadBegins()
+{
+    std::lock_guard<std::mutex> lock(runningMutex);
+    ++runningThreads;
+}
+
+void ThreadEnds()
+{
+    {
+        std::lock_guard<std::mutex> lock(runningMutex);
+        --runningThreads;
+    }
+    runningChanged.notify_all();
+}
+
+TStartData CopyStartData(const TEvent& e)
+{
+    TStartData data;
+    data.Name = e.Name.substr(0, MaxNameLength);
+    data.Program = e.Program.substr(0, MaxTextLength);
+    data.Parameters = e.Parameters.substr(0, MaxTextLength);
+    data.SemPath = e.SemPath.substr(0, MaxTextLength);
+    data.Type = e.Type.empty() ? 'f' : e.Type[0];
+    data.Log = e.Log;
+    data.SemSeen = e.SemSeen;
+    data.Min = e.Min;
+    data.Related = e.Related;
+    data.DelSemAfterStart = e.DelSemAfterStart;
+    data.SemDelay = e.SemDelay;
+    return data;
+}
+
+// A start line: only when the event logs and logging is enabled.
+void StartLog(const TStartData& data, char kind, const std::string& text)
+{
+    if (data.Log && LoggingEnabled)
+        LogAlways(kind, text);
+}
+
+void HandleStartSemaphore(const TStartData& data)
+{
+    if (!FileFound(data.SemPath))
+        return;
+    StartLog(data, '+', "detected semaphore: " + data.SemPath);
+    if (data.DelSemAfterStart) {
+        StartLog(data, '+', "deleted semaphore: " + data.SemPath);
+        DeleteFileCode(data.SemPath); // a failure is not reported
+    }
+}
+
+void WaitSemaphoreDelay(const TStartData& data)
+{
+    if (data.SemDelay <= 0 || !data.SemSeen)
+        return;
+    StartLog(data, '+', "starting event " + data.Name + " in " + std::to_string(data.SemDelay) +
+                            (data.SemDelay == 1 ? " minute..." : " minutes..."));
+    for (std::int32_t minute = 0; minute < data.SemDelay; ++minute)
+        SleepMs(kMinuteMs);
+}
+
+void WriteBack(const std::string& name, std::int32_t sessionId)
+{
+    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+    const int pos = FindEventByName(name);
+    if (pos == 0)
+        return;
+    TEvent& live = *EventTable[pos];
+    live.LastSessID = sessionId;
+    if (live.DelSemAfterStart)
+        live.SemSeen = false;
+}
+
+void StartAsSession(const TStartData& data)
+{
+    std::int32_t sessionId = 0;
+    std::string message;
+    if (StartSession(data.Type, data.Name, data.Program, data.Parameters, data.Min, data.Related, sessionId,
+                     message)) {
+        StartLog(data, '+', message);
+        WriteBack(data.Name, sessionId);
+    } else {
+        LogLine('!', "Event " + data.Name + " error: " + message);
+    }
+}
+
+void RunStart(const TStartData& data)
+{
+    HandleStartSemaphore(data);
+    WaitSemaphoreDelay(data);
+    StartLog(data, '+', "StartEvent: " + data.Name + ", day: " + DayName(DayOfWeek(Date()) - 1));
+    StartLog(data, '=', "Program   : " + data.Program);
+    StartLog(data, '=', "Parameters: " + data.Parameters);
+    if (data.Type == 's') {
+        OpenWPSObject(data.Program);
+    } else if (data.Type == 't') {
+        std::int32_t sessionId = 0;
+        std::string message;
+        StartSession('f', kDetachTitle, "cmd.exe", "/c detach " + data.Program + " " + data.Parameters, true,
+                     data.Related, sessionId, message);
+    } else {
+        StartAsSession(data);
+    }
+}
+
+// The last word of a start thread that failed inside: a log line when the log can take it.
+void ReportStartFailure(const std::string& name, const std::string& what)
+{
+    try {
+        LogLine('!', "Event " + name + " error: " + what);
+    } catch (...) {
+        // The log itself failed; nothing is left to tell it to.
+    }
+}
+
+bool IsEmptyName(const std::string& program)
+{
+    std::string dir, name;
+    SplitPath(program, dir, name);
+    return name.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::string BadCommandMessage(const std::string& parameters, const std::string& detail)
+{
+    if (!SplitShellWords(parameters))
+        return "Error: unbalanced quotes in parameters: " + parameters;
+    return "Error: cannot run the command: " + detail;
+}
+
+std::string ThreadIdText(const std::thread::id& id)
+{
+    std::ostringstream out;
+    out << id;
+    return out.str();
+}
+
+} // namespace
+
+void StartEvent(TStartData data)
+{
+    try {
+        RunStart(data);
+    } catch (const std::exception& error) {
+        ReportStartFailure(data.Name, error.what());
+    } catch (...) {
+        ReportStartFailure(data.Name, "unknown exception");
+    }
+}
+
+void TEvent::Start()
+{
+    Trace(1, "Entry: TEvent.Start, EName=" + Name);
+    if (!Type.empty() && (Type[0] == 'k' || Type[0] == 'K')) {
+        Trace(3, "  killing event " + Program);
+        KillEvent(Program);
+    } else {
+        Trace(3, "  starting thread for " + Name);
+        TStartData data = CopyStartData(*this);
+        ThreadBegins();
+        try {
+            std::thread thread([data = std::move(data)]() mutable {
+                StartEvent(std::move(data));
+                ThreadEnds();
+            });
+            const std::thread::id id = thread.get_id();
+            thread.detach();
+            Trace(3, "  Thread started, ID=" + ThreadIdText(id));
+        } catch (const std::system_error& error) {
+            ThreadEnds();
+            LogLine('!', "Event " + Name + " error: cannot start thread: " + error.what());
+        }
+    }
+    Trace(1, "Done: TEvent.Start");
+}
+
+// Every session type starts the same process session; title and min have no window here.
+bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string& title,
+                  const std::string& program, const std::string& parameters, [[maybe_unused]] bool min,
+                  bool related, std::int32_t& sessionId, std::string& message)
+{
+    sessionId = 0;
+    if (IsEmptyName(program)) {
+        message = "Error: no program given.";
+        return false;
+    }
+    std::string dir, name;
+    SplitPath(program, dir, name);
+    const TSessionResult result = StartProcessSession(dir, name, parameters, related);
+    message = "Error: undefined error by starting session.";
+    switch (result.Code) {
+    case 0:
+        sessionId = static_cast<std::int32_t>(result.SessionId);
+        message = related ? "Session started. SessionID is " + std::to_string(sessionId) + "."
+                          : "Session started. Started as independet session. No PID returned.";
+        return true;
+    case kErrFileNotFound:
+        message = "Error: file " + program + " not found.";
+        break;
+    case kErrPathNotFound:
+        message = "cannot find dir: " + dir;
+        break;
+    case kErrBadCommand:
+        message = BadCommandMessage(parameters, result.Message);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KillEvent(const std::string& name)
+{
+    std::int32_t sessionId = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+        const int pos = FindEventByName(name);
+        if (pos == 0)
+            return;
+        sessionId = EventTable[pos]->LastSessID;
+    }
+    if (sessionId <= 0) {
+        LogAlways('!', "cannot kill event: no session ID.");
+        return;
+    }
+    LogAlways('+', "killing event " + name + "...");
+    const int code = StopSession(static_cast<std::uint32_t>(sessionId));
+    if (code == 0)
+        LogAlways('+', "event killed.");
+    else
+        LogAlways('!', "cannot kill event :-(; DosStopSession returns: " + std::to_string(code));
+}
+
+bool OpenWPSObject(const std::string& id)
+{
+    return OpenDesktopObject(id);
+}
+
+void WaitForStartThreads()
+{
+    std::unique_lock<std::mutex> lock(runningMutex);
+    runningChanged.wait(lock, [] { return runningThreads == 0; });
+}

@@ -1,0 +1,596 @@
+// The main loop in simulated time: order of the table, sign of life, log mail, clock jumps,
+// configuration changes, reread and end semaphores, the activity display.
+#include "DaemonFixture.h"
+
+#include "Console.h"
+#include "Files.h"
+#include "UConfig.h"
+#include "UGlobals.h"
+#include "UMainLoop.h"
+#include "UScreens.h"
+#include "UStart.h"
+#include "UVelkoBase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIdleConfig = "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\n"
+                                "RunSemOnly=True\r\nSemPath=never.sem\r\n";
+
+TDateTime Today(int hour, int minute, int second = 0)
+{
+    return EncodeDate(2024, 3, 20) + EncodeTime(hour, minute, second);
+}
+
+int mailStarts = 0;
+void CountMailStart()
+{
+    ++mailStarts;
+}
+
+class MainLoopTest : public DaemonFixture {
+protected:
+    void SetUp() override
+    {
+        DaemonFixture::SetUp();
+        savedMailStarter_ = StartLogMail;
+        StartLogMail = CountMailStart;
+        mailStarts = 0;
+        SignHour = 10;
+        ReadConfig(kIdleConfig);
+        WriteHeader();
+        state_.PreviousPass = Now();
+    }
+    void TearDown() override
+    {
+        WaitForStartThreads();
+        clock_.OnSleep({});
+        StartLogMail = savedMailStarter_;
+        DaemonFixture::TearDown();
+    }
+
+    // Writes the configuration file, reads it and takes its time stamp as the one seen last.
+    void ReadConfig(const std::string& text)
+    {
+        WriteFile("velkodar.cfg", text);
+        CfgRead();
+        TakeConfigStamp();
+    }
+    static void TakeConfigStamp()
+    {
+        const TFileInfo info = StatFile(CfgPathName);
+        CfgFileInfo = {info.MTimeNs, info.Size, info.Found};
+    }
+
+    // Runs the whole loop until the simulated clock reaches the moment; a q then ends it.
+    void RunLoopUntil(TDateTime end)
+    {
+        const auto mainThread = std::this_thread::get_id();
+        bool pushed = false;
+        clock_.OnSleep([&, mainThread](TTestClock& c) {
+            if (!pushed && std::this_thread::get_id() == mainThread && c.Now() >= end) {
+                pushed = true;
+                Con().PushKey('q');
+            }
+        });
+        Schedule();
+        clock_.OnSleep({});
+    }
+
+    // Passes of RunPass, the clock moved on by the step after each.
+    void RunPasses(int passes, std::int64_t stepMs)
+    {
+        for (int i = 0; i < passes; ++i) {
+            RunPass(state_);
+            clock_.Advance(stepMs);
+        }
+    }
+
+    // Exit code of the pass's end, or -1 when the pass returned.
+    int EndCodeOfPass()
+    {
+        try {
+            RunPass(state_);
+        } catch (const TProgramExit& exit) {
+            return exit.Code;
+        }
+        return -1;
+    }
+
+    // Whole log lines that end with the text.
+    std::vector<std::string> RawLogLines(const std::string& text) const
+    {
+        std::vector<std::string> found;
+        const std::string all = ReadFile("velkodar.log");
+        size_t start = 0;
+        while (start < all.size()) {
+            size_t end = all.find("\r\n", start);
+            if (end == std::string::npos)
+                end = all.size();
+            const std::string line = all.substr(start, end - start);
+            if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+                found.push_back(line);
+            start = end + 2;
+        }
+        return found;
+    }
+    int CountLog(const std::string& text) const
+    {
+        const auto texts = LogTexts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+
+    TLoopState state_;
+    TLogMailStarter savedMailStarter_ = nullptr;
+};
+
+// ---- SortEvents ----
+
+struct TEventSpec {
+    std::string Name;
+    TDateTime Next;
+    bool SemOnly = false;
+};
+
+void SetEvents(const std::vector<TEventSpec>& specs)
+{
+    std::array<std::unique_ptr<TEvent>, MaxEvents + 1> table;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        auto e = std::make_unique<TEvent>();
+        e->Name = specs[i].Name;
+        e->EDateTime = specs[i].Next;
+        e->RunSemOnly = specs[i].SemOnly;
+        table[i + 1] = std::move(e);
+    }
+    ReplaceEventTable(std::move(table), static_cast<int>(specs.size()));
+}
+
+std::vector<std::string> TableOrder()
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= EventCount; ++i)
+        names.push_back(EventTable[i]->Name);
+    return names;
+}
+
+struct TSortCase {
+    const char* Title;
+    std::vector<TEventSpec> Events;
+    std::vector<std::string> Expected;
+};
+
+class SortEventsTest : public MainLoopTest, public ::testing::WithParamInterface<TSortCase> {};
+
+TEST_P(SortEventsTest, OrdersTheTable)
+{
+    SetEvents(GetParam().Events);
+    SortEvents();
+    EXPECT_EQ(TableOrder(), GetParam().Expected);
+}
+
+// The fixture's clock stands at 20 March 2024, 10:00.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortEventsTest,
+    ::testing::Values(
+        TSortCase{"EqualStartsByTheExchangeSteps",
+                  {{"late", Today(12, 0)}, {"early1", Today(11, 0)}, {"early2", Today(11, 0)}},
+                  {"early2", "early1", "late"}},
+        TSortCase{"AscendingByNextStart",
+                  {{"c", Today(13, 0)}, {"a", Today(10, 30)}, {"b", Today(11, 15)}},
+                  {"a", "b", "c"}},
+        TSortCase{"AllSemaphoreOnlyLeftAsSortedAfterOneTurn",
+                  {{"s2", Today(12, 0), true}, {"s1", Today(11, 0), true}, {"s3", Today(13, 0), true}},
+                  {"s1", "s2", "s3"}},
+        TSortCase{"SemaphoreOnlyFirstTurnsToTheBack",
+                  {{"timed", Today(12, 0)}, {"semonly", -1.0, true}},
+                  {"timed", "semonly"}},
+        TSortCase{"AllInThePastLeftAsSortedAfterOneTurn",
+                  {{"nine", Today(9, 0)}, {"eight", Today(8, 0)}},
+                  {"eight", "nine"}},
+        TSortCase{"PastStartsTurnToTheBack",
+                  {{"later", Today(12, 0)}, {"past", Today(9, 0)}, {"soon", Today(11, 0)}},
+                  {"soon", "later", "past"}},
+        TSortCase{"AllAtMidnightNeverReordered",
+                  {{"m1", EncodeDate(2024, 3, 22)}, {"m2", EncodeDate(2024, 3, 21)}, {"unset", -1.0}},
+                  {"m1", "m2", "unset"}},
+        TSortCase{"SingleEventUnchanged", {{"only", Today(9, 0)}}, {"only"}}),
+    [](const auto& param) { return std::string(param.param.Title); });
+
+TEST_F(MainLoopTest, RotateMovesTheFirstToTheEnd)
+{
+    SetEvents({{"a", 1.0}, {"b", 2.0}, {"c", 3.0}});
+    RotateEvents();
+    EXPECT_EQ(TableOrder(), (std::vector<std::string>{"b", "c", "a"}));
+    SwapEvents(1, 3);
+    EXPECT_EQ(TableOrder(), (std::vector<std::string>{"a", "c", "b"}));
+}
+
+// ---- Sign of life ----
+
+struct TSignCase {
+    int SignTime;
+    std::vector<std::string> Times; // time of each sign-of-life line
+};
+
+class SignOfLifeTest : public MainLoopTest, public ::testing::WithParamInterface<TSignCase> {};
+
+TEST_P(SignOfLifeTest, WritesTheLineAtTheSignHours)
+{
+    SignTime = GetParam().SignTime;
+    RunLoopUntil(Today(12, 30));
+    std::vector<std::string> times;
+    for (const auto& line : RawLogLines("VKD nothing happened, but I am still active.")) {
+        EXPECT_EQ(line[0], '#');
+        times.push_back(line.substr(9, 8));
+    }
+    EXPECT_EQ(times, GetParam().Times);
+}
+
+// The loop begins at 10:00 with the start hour 10.
+INSTANTIATE_TEST_SUITE_P(Hours, SignOfLifeTest,
+                         ::testing::Values(TSignCase{0, {}}, TSignCase{1, {"11:00:00", "12:00:00"}},
+                                           TSignCase{24, {"10:00:00"}}));
+
+TEST_F(MainLoopTest, SignOfLifeIsWrittenWithLoggingOff)
+{
+    SignTime = 3;
+    SignHour = 22;
+    LoggingEnabled = false;
+    SignOfLife();
+    EXPECT_EQ(SignHour, 1);
+    EXPECT_EQ(CountLog("nothing happened, but I am still active."), 1);
+}
+
+// ---- Daily log mail ----
+
+struct TMailCase {
+    const char* Title;
+    bool EmailLog;
+    TDateTime Start;
+    std::int64_t StepMs;
+    int Passes;
+    int Expected;
+};
+
+class LogMailTest : public MainLoopTest, public ::testing::WithParamInterface<TMailCase> {};
+
+TEST_P(LogMailTest, StartsOnceInMinute2359)
+{
+    const TMailCase& c = GetParam();
+    clock_.Set(c.Start);
+    BeginSchedule(state_);
+    EmailLog = c.EmailLog;
+    RunPasses(c.Passes, c.StepMs);
+    EXPECT_EQ(mailStarts, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogMailTest,
+    ::testing::Values(TMailCase{"MinuteWithTenPasses", true, Today(23, 58), 6000, 40, 1},
+                      TMailCase{"FirstPassInsideTheMinute", true, Today(23, 59, 30), 6000, 20, 1},
+                      TMailCase{"SwitchedOff", false, Today(23, 58), 6000, 40, 0},
+                      TMailCase{"BusyForTheWholeMinute", true, Today(23, 58, 50), 70000, 2, 0},
+                      TMailCase{"OtherMinute59", true, Today(10, 58), 6000, 40, 0}),
+    [](const auto& param) { return std::string(param.param.Title); });
+
+TEST_F(MainLoopTest, LogMailStartsInTheWholeLoopOnce)
+{
+    clock_.Set(Today(23, 58));
+    EmailLog = true;
+    RunLoopUntil(EncodeDate(2024, 3, 21) + EncodeTime(0, 1, 0));
+    EXPECT_EQ(mailStarts, 1);
+}
+
+// ---- Clock jump ----
+
+struct TJumpCase {
+    std::int64_t DeltaMs;
+    bool Jump;
+};
+
+class ClockJumpTest : public MainLoopTest, public ::testing::WithParamInterface<TJumpCase> {};
+
+TEST_P(ClockJumpTest, RereadsAfterAJumpOfMoreThanAMinute)
+{
+    BeginSchedule(state_);
+    RunPass(state_);
+    clock_.Advance(GetParam().DeltaMs);
+    LoggingEnabled = false; // the jump line does not depend on it; the reread switches it on
+    RunPass(state_);
+    const int expected = GetParam().Jump ? 1 : 0;
+    EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now."),
+              expected);
+    EXPECT_EQ(CountLog("config read."), expected);
+    EXPECT_EQ(LoggingEnabled.load(), GetParam().Jump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deltas, ClockJumpTest,
+                         ::testing::Values(TJumpCase{6000, false}, TJumpCase{60000, false},
+                                           TJumpCase{60001, true}, TJumpCase{3600000, true},
+                                           TJumpCase{-60001, true}, TJumpCase{-3600000, true}));
+
+TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
+{
+    const auto mainThread = std::this_thread::get_id();
+    int step = 0;
+    clock_.OnSleep([&](TTestClock& c) {
+        if (std::this_thread::get_id() != mainThread)
+            return;
+        ++step;
+        if (step == 100)
+            c.Advance(2 * 3600000);
+        if (step == 200)
+            c.Advance(-2 * 3600000);
+        if (step == 300)
+            Con().PushKey('q');
+    });
+    Schedule();
+    clock_.OnSleep({});
+    EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now."),
+              2);
+    EXPECT_EQ(CountLog("config read."), 2);
+}
+
+// ---- Configuration change ----
+
+class ConfigChangeTest : public MainLoopTest {
+protected:
+    // Sets the file's time stamp to a whole second plus the milliseconds.
+    void SetStamp(int milliseconds)
+    {
+        const auto path = PathOf("velkodar.cfg");
+        const auto base = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path));
+        fs::last_write_time(path, base + std::chrono::milliseconds(milliseconds));
+    }
+};
+
+TEST_F(ConfigChangeTest, TwoSavesOfEqualSizeWithinOneSecondAreSeen)
+{
+    WriteFile("velkodar.cfg", kIdleConfig + ";a\r\n");
+    SetStamp(100);
+    TakeConfigStamp();
+    EXPECT_FALSE(ConfigChanged());
+    WriteFile("velkodar.cfg", kIdleConfig + ";b\r\n");
+    SetStamp(400);
+    EXPECT_TRUE(ConfigChanged());
+    EXPECT_EQ(CountLog("detected config change."), 1);
+    EXPECT_EQ(CfgFileInfo.TimeStamp, StatFile(CfgPathName).MTimeNs);
+    EXPECT_FALSE(ConfigChanged());
+}
+
+TEST_F(ConfigChangeTest, ASizeChangeAloneIsSeen)
+{
+    WriteFile("velkodar.cfg", kIdleConfig);
+    SetStamp(100);
+    TakeConfigStamp();
+    WriteFile("velkodar.cfg", kIdleConfig + ";longer\r\n");
+    SetStamp(100);
+    LoggingEnabled = false;
+    EXPECT_TRUE(ConfigChanged());
+    EXPECT_EQ(CountLog("detected config change."), 1);
+    EXPECT_EQ(CfgFileInfo.Size, static_cast<std::int64_t>(kIdleConfig.size() + 9));
+}
+
+TEST_F(ConfigChangeTest, AMissingFileIsNoChangeUntilItReturns)
+{
+    const TCfgFileInfo before = CfgFileInfo;
+    fs::remove(PathOf("velkodar.cfg"));
+    EXPECT_FALSE(ConfigChanged());
+    EXPECT_EQ(CfgFileInfo.TimeStamp, before.TimeStamp);
+    CheckConfig = true;
+    EXPECT_NO_THROW(RunPass(state_));
+    WriteFile("velkodar.cfg", kIdleConfig + ";back\r\n");
+    EXPECT_TRUE(ConfigChanged());
+}
+
+TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
+{
+    for (bool check : {false, true}) {
+        SCOPED_TRACE(check);
+        fs::remove(PathOf("velkodar.log"));
+        WriteFile("velkodar.cfg", kIdleConfig + (check ? ";on\r\n" : ";off\r\n"));
+        SetStamp(check ? 300 : 600);
+        CheckConfig = check;
+        RunPass(state_);
+        EXPECT_EQ(CountLog("config read."), check ? 1 : 0);
+        TakeConfigStamp();
+    }
+}
+
+TEST_F(ConfigChangeTest, AConfigurationThatCannotBeReadRaises)
+{
+    fs::remove(PathOf("velkodar.cfg"));
+    fs::create_directory(PathOf("velkodar.cfg"));
+    CheckConfig = true;
+    bool exited = false;
+    bool raised = false;
+    try {
+        RunPass(state_);
+    } catch (const TProgramExit&) {
+        exited = true;
+    } catch (const std::exception&) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(exited);
+}
+
+// ---- Reread semaphore ----
+
+TEST_F(MainLoopTest, RereadSemaphoreIsDeletedAndTheConfigurationRead)
+{
+    CfgReadSem = PathOf("reread.sem");
+    WriteFile("reread.sem", "");
+    CheckConfig = false;
+    RunPass(state_);
+    EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
+    EXPECT_EQ(CountLog("config read."), 1);
+    RunPass(state_);
+    EXPECT_EQ(CountLog("config read."), 1);
+}
+
+TEST_F(MainLoopTest, RereadSemaphoreIsDeletedWhenAChangeCausedTheReread)
+{
+    ReadConfig("[program]\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n" + kIdleConfig);
+    WriteFile("velkodar.cfg", "[program]\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n" + kIdleConfig + ";x\r\n");
+    WriteFile("reread.sem", "");
+    RunPass(state_);
+    EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
+    EXPECT_EQ(CountLog("config read."), 1);
+}
+
+// ---- End semaphore ----
+
+struct TEndCase {
+    const char* Title;
+    std::string Content; // nullptr-like: "<dir>" makes a directory
+    int Code;
+};
+
+class EndSemaphoreTest : public MainLoopTest, public ::testing::WithParamInterface<TEndCase> {};
+
+TEST_P(EndSemaphoreTest, EndsWithTheCodeOfTheFirstLine)
+{
+    EndSem = PathOf("end.sem");
+    if (GetParam().Content == "<dir>")
+        fs::create_directory(EndSem);
+    else
+        WriteFile("end.sem", GetParam().Content);
+    EXPECT_EQ(EndCodeOfPass(), GetParam().Code);
+    EXPECT_EQ(CountLog("request to end program with errorlevel " + std::to_string(GetParam().Code) +
+                       " by EndSemaphore."),
+              1);
+    if (GetParam().Content != "<dir>") {
+        EXPECT_FALSE(fs::exists(EndSem));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, EndSemaphoreTest,
+                         ::testing::Values(TEndCase{"NumberWithBlanks", "  3  \r\n", 3},
+                                           TEndCase{"NumberAndMoreLines", "7\r\n9\r\n", 7},
+                                           TEndCase{"Letters", "abc\r\n", 0},
+                                           TEndCase{"DigitsThenLetters", "3x\r\n", 0},
+                                           TEndCase{"EmptyFile", "", 0},
+                                           TEndCase{"TabsAroundTheNumber", "\t12\t", 12},
+                                           TEndCase{"Unreadable", "<dir>", 0}),
+                         [](const auto& param) { return std::string(param.param.Title); });
+
+TEST_F(MainLoopTest, WildcardEndSemaphoreThatMatchesEndsWithZero)
+{
+    EndSem = PathOf("*.end");
+    WriteFile("now.end", "5\r\n");
+    EXPECT_EQ(EndCodeOfPass(), 0);
+}
+
+TEST_F(MainLoopTest, SemaphoreNamesThatCannotBeSearchedNeverStopThePass)
+{
+    const std::vector<std::string> names = {"", "[", PathOf("missing/dir/x.sem"), PathOf("*.none"),
+                                            PathOf("velkodar.log/x")};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EndSem = name;
+        CfgReadSem = name;
+        EventTable[1]->SemPath = name;
+        EventTable[1]->DenyPath = name;
+        EXPECT_NO_THROW(RunPass(state_));
+    }
+}
+
+TEST_F(MainLoopTest, WildcardRereadSemaphoreRereadsWithoutStoppingThePass)
+{
+    CfgReadSem = PathOf("*.sem");
+    WriteFile("x.sem", "");
+    EXPECT_NO_THROW(RunPass(state_));
+    EXPECT_GE(CountLog("config read."), 1);
+}
+
+// ---- Activity display and keys ----
+
+TEST_F(MainLoopTest, ActivityShowsDateTimeAndTheTurningMark)
+{
+    const TDateTime before = Now();
+    ShowActivity();
+    const std::string line = Con().LineText(4);
+    EXPECT_EQ(line.substr(6, 11), "We 03/20/24");
+    EXPECT_EQ(line.substr(45, 8), "10:00 am");
+    EXPECT_EQ(line.substr(70, 2), "\\]");
+    EXPECT_EQ(DateTimeToMs(Now()) - DateTimeToMs(before), 6000);
+}
+
+TEST_F(MainLoopTest, ActivityTimeWithOneDigitHoursKeepsTheSeparator)
+{
+    TCountrySettings cs;
+    cs.Clock24 = true;
+    SetCountry(cs);
+    clock_.Set(Today(9, 5, 30));
+    ShowActivity();
+    EXPECT_EQ(Con().LineText(4).substr(45, 6), "9:05: ");
+}
+
+TEST_F(MainLoopTest, AKeyEndsTheWaitAtOnceAndStaysWhenNoCommand)
+{
+    const TDateTime before = Now();
+    Con().PushKey('x');
+    ShowActivity();
+    EXPECT_EQ(LastKey, 'x');
+    EXPECT_EQ(DateTimeToMs(Now()) - DateTimeToMs(before), 100);
+    EXPECT_EQ(Con().LineText(4).substr(70, 2), "|]");
+}
+
+TEST_F(MainLoopTest, UpperCaseQDoesNotEndTheLoop)
+{
+    const auto mainThread = std::this_thread::get_id();
+    int step = 0;
+    clock_.OnSleep([&](TTestClock&) {
+        if (std::this_thread::get_id() != mainThread)
+            return;
+        ++step;
+        if (step == 10)
+            Con().PushKey('Q');
+        if (step == 200)
+            Con().PushKey('q');
+    });
+    Schedule();
+    clock_.OnSleep({});
+    EXPECT_GE(step, 200);
+    EXPECT_EQ(LastKey, 'q');
+}
+
+TEST_F(MainLoopTest, QLeftByStartUpEndsBeforeTheFirstPass)
+{
+    LastKey = 'q';
+    const TDateTime before = Now();
+    Schedule();
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(LastEventName, "none");
+    EXPECT_EQ(LastEventTime, "<no time>");
+}
+
+// ---- Events of a pass ----
+
+TEST_F(MainLoopTest, ADueEventIsStartedAndNoted)
+{
+    WriteFile("go.sem", "");
+    ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=runner\r\nRunSemOnly=True\r\nSemPath=" +
+               PathOf("go.sem") + "\r\nProgram=" + PathOf("no-such-program") + "\r\n");
+    BeginSchedule(state_);
+    RunPass(state_);
+    WaitForStartThreads();
+    EXPECT_EQ(LastEventName, "runner");
+    EXPECT_EQ(LastEventTime, "10:00");
+    EXPECT_EQ(LastDelay, 0);
+    EXPECT_EQ(CountLog("Event runner error: Error: file " + PathOf("no-such-program") + " not found."), 1);
+    RunPass(state_);
+    WaitForStartThreads();
+    EXPECT_EQ(CountLog("StartEvent: runner, day: Wednesday"), 1);
+}
+
+} // namespace
