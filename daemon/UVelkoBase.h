@@ -17,7 +17,10 @@ constexpr std::size_t MaxTextLength = 255;
 
 class TEvent {
 public:
+    // An event with the defaults below; every weekday allowed, the list empty.
     TEvent();
+    TEvent(const TEvent&) = delete;
+    TEvent& operator=(const TEvent&) = delete;
 
     TDateTime LastStart = 0.0;
     std::string Name = "<no name>";
@@ -56,21 +59,49 @@ public:
     std::string ErrorText;
     bool notime = false;
 
+    // After each configuration read: weekday check (no day allowed and not semaphore-only:
+    // paused and in error), EDateTime := EDate + ETime, the date/time list loaded from its file
+    // (looked up like the configuration file; missing or unreadable gives an empty list).
     void ProofConfig();
+    // Next start from now: CalcNextDateTime, then ProofDateTime. After a start decided in the
+    // current minute the next start lies in a later minute.
     void UpdateNextStart();
+    // Moves EDateTime to the first moment at or after followTime that the repeats, the daily
+    // and weekday rules, the list and the month end allow; nothing for semaphore-only events
+    // and events in error. Raises EConvertError only for a monthly repeat beyond year 9999.
     void CalcNextDateTime(TDateTime followTime);
+    // Applies the daily forbidden window: a next start inside it is computed again from the
+    // window's end; still inside: the event is in error and starts by semaphore only (False).
     bool ProofDateTime();
+    // The due test of one main-loop pass: True when the event is to start now (at most one
+    // decision per calendar minute; a deny semaphore file turns it down with a log line).
     bool Schedule();
+    // Clears SemSeen once no file matches SemPath any more.
     void CheckSemGone();
     void Start();
+    // One line on the next start for the console, at most 255 characters.
     std::string NextStartText() const;
 };
 
+using TEventTable = std::array<std::unique_ptr<TEvent>, MaxEvents + 1>;
+
 // Positions 1 to EventCount are in use; position 0 is never used.
-extern std::array<std::unique_ptr<TEvent>, MaxEvents + 1> EventTable;
+extern TEventTable EventTable;
 extern std::int32_t EventCount;
 // Held by the main thread while it reorders or replaces the table, and by start threads
 // while they look an event up and write back into it.
 extern std::recursive_mutex EventTableMutex;
 
+// Puts a new table in place under EventTableMutex (count clamped to 0..MaxEvents); the
+// previous events are released after the exchange.
+void ReplaceEventTable(TEventTable&& fresh, int count);
+// Position 1..EventCount of the first event whose name equals name (ASCII letters compared
+// without case), 0 when none. The caller holds EventTableMutex.
+int FindEventByName(const std::string& name);
+
+// Days of a month 1 to 12 of a year (Gregorian leap years); 0 for another month number.
 int DaysInMonth(int month, int year);
+// "Su" .. "Sa" for weekday 1 (Sunday) to 7; empty for another number.
+std::string ShortDayName(int day);
+// "Sunday" .. "Saturday" for weekday 0 (Sunday) to 6; empty for another number.
+std::string DayName(int day);

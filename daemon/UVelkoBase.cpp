@@ -1,0 +1,507 @@
+#include "UVelkoBase.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "Errors.h"
+#include "Files.h"
+#include "UGlobals.h"
+#include "UStartup.h"
+#include "UUtils.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <algorithm>
+
+TEventTable EventTable;
+std::int32_t EventCount = 0;
+std::recursive_mutex EventTableMutex;
+
+// Moments are handled as whole milliseconds since day zero: every step and comparison of the
+// next-start computation is exact, and a repeat counted over a century lands on the same
+// millisecond as adding the interval one at a time in exact arithmetic. (Adding interval/1440
+// as a double again and again drifts, and can leave 10:00:00 at 09:59:59.9999.)
+namespace {
+
+constexpr std::int64_t kMsMinute = 60000;
+constexpr std::int64_t kMsHour = 60 * kMsMinute;
+constexpr std::int64_t kMsDay = 24 * kMsHour;
+
+bool Tracing(int level)
+{
+    return DebugLevel >= level && StdErr;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t DayOfMs(std::int64_t ms)
+{
+    return FloorDiv(ms, kMsDay);
+}
+
+std::int64_t TimeOfDayMs(std::int64_t ms)
+{
+    return ms - DayOfMs(ms) * kMsDay;
+}
+
+std::int64_t TodayMs()
+{
+    return DateTimeToMs(Date());
+}
+
+std::string MomentText(std::int64_t ms)
+{
+    return DaemonDateTimeText(MsToDateTime(ms));
+}
+
+std::string TimeText(std::int64_t ms)
+{
+    return DaemonTimeText(MsToDateTime(ms));
+}
+
+void SplitDate(std::int64_t ms, int& year, int& month)
+{
+    int day = 0;
+    DecodeDate(MsToDateTime(ms), year, month, day);
+}
+
+// The date of a month counted as year * 12 + month - 1, on the day or on the month's last day
+// when the month is shorter. Raises EConvertError outside the years 1 to 9999.
+std::int64_t MonthDateMs(std::int64_t monthIndex, int day)
+{
+    const std::int64_t year = FloorDiv(monthIndex, 12);
+    if (year < 1 || year > 9999)
+        throw EConvertError("Invalid argument to date encode");
+    const int y = static_cast<int>(year);
+    const int m = static_cast<int>(monthIndex - year * 12) + 1;
+    return DateTimeToMs(EncodeDate(y, m, std::min(day, DaysInMonth(m, y))));
+}
+
+std::int64_t LastDayMs(int month, int year)
+{
+    return DateTimeToMs(EncodeDate(year, month, DaysInMonth(month, year)));
+}
+
+// The first start + k * step (k = 0, 1, 2, ...) that is not before follow.
+std::int64_t FirstStepNotBefore(std::int64_t start, std::int64_t step, std::int64_t follow)
+{
+    if (start >= follow)
+        return start;
+    const std::int64_t k = (follow - start + step - 1) / step;
+    return start + k * step;
+}
+
+// The day of the month a monthly repeat keeps: the next start's day, or the configured start
+// date's day when the next start sits on the last day of a month too short for that day.
+int MonthlyDay(int year, int month, int day, TDateTime startDate)
+{
+    if (startDate < 0 || day != DaysInMonth(month, year))
+        return day;
+    int y = 0, m = 0, startDay = 0;
+    DecodeDate(startDate, y, m, startDay);
+    return std::max(day, startDay);
+}
+
+// The monthly repeat from a moment before follow: the first of the dates every step months
+// after the start month (k = 1, 2, ...), on the start day, at timeMs, that is not before follow.
+// Months before follow's month all give moments before follow, so counting starts there; at
+// most two dates are formed.
+std::int64_t MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow)
+{
+    const std::int64_t step = ev.RunEveryXMon;
+    const std::int64_t timeMs = DateTimeToMs(ev.ETime);
+    int year = 0, month = 0, day = 0;
+    DecodeDate(MsToDateTime(e), year, month, day);
+    day = MonthlyDay(year, month, day, ev.EDate);
+    int fYear = 0, fMonth = 0;
+    SplitDate(follow, fYear, fMonth);
+    const std::int64_t start = std::int64_t{year} * 12 + month - 1;
+    const std::int64_t target = std::int64_t{fYear} * 12 + fMonth - 1;
+    std::int64_t k = target > start ? std::max<std::int64_t>(1, (target - start + step - 1) / step) : 1;
+    for (;; ++k) {
+        const std::int64_t next = MonthDateMs(start + k * step, day) + timeMs;
+        if (next >= follow)
+            return next;
+    }
+}
+
+// The repeats: only the first interval above 0 in the order months, days, hours, minutes counts.
+std::int64_t ApplyRepeats(const TEvent& ev, std::int64_t e, std::int64_t f)
+{
+    if (e >= f)
+        return e;
+    if (ev.RunEveryXMon > 0)
+        return MonthlyRepeat(ev, e, f);
+    if (ev.RunEveryXDay > 0)
+        return FirstStepNotBefore(e, ev.RunEveryXDay * kMsDay, f);
+    if (ev.RunEveryXHour > 0)
+        return FirstStepNotBefore(e, ev.RunEveryXHour * kMsHour, f);
+    if (ev.RunEveryXMin > 0)
+        return FirstStepNotBefore(e, ev.RunEveryXMin * kMsMinute, f);
+    return e;
+}
+
+// Today's start at ETime when it is still to come, else tomorrow's: a list moment or a start
+// by semaphore neither moves the daily time nor skips today's start.
+std::int64_t ApplyDaily(const TEvent& ev, std::int64_t e, std::int64_t f)
+{
+    if (!ev.RunDaily || e >= f)
+        return e;
+    const std::int64_t today = TodayMs() + TimeOfDayMs(DateTimeToMs(ev.ETime));
+    return today >= f ? today : today + kMsDay;
+}
+
+// A week without an allowed day leaves the moment alone.
+std::int64_t ApplyWeekdays(const TEvent& ev, std::int64_t e)
+{
+    if (std::none_of(ev.RunOnDays.begin() + 1, ev.RunOnDays.end(), [](bool b) { return b; }))
+        return e;
+    while (!ev.RunOnDays[static_cast<std::size_t>(DayOfWeek(MsToDateTime(e)))])
+        e += kMsDay;
+    return e;
+}
+
+std::int64_t ApplyList(const TEvent& ev, std::int64_t e, std::int64_t f)
+{
+    if (ev.EDateTimeList.empty())
+        return e;
+    Trace(3, "  EDateTimeList");
+    for (std::size_t i = 0; i < ev.EDateTimeList.size(); ++i) {
+        const std::string& line = ev.EDateTimeList[i];
+        if (Tracing(3))
+            Trace(3, "  reading line " + std::to_string(i) + " content=" + line);
+        std::int64_t t = 0;
+        try {
+            t = DateTimeToMs(DaemonStrToDateTime(line));
+        } catch (const EConvertError&) {
+            Trace(3, "  cannot convert this line, ignoring");
+            continue;
+        }
+        if (t > f && (t < e || e < f))
+            e = t;
+    }
+    return e;
+}
+
+void NextMonth(int& month, int& year)
+{
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+}
+
+// The month end as an extra start at ETime.
+std::int64_t ApplyMonthEnd(const TEvent& ev, std::int64_t e, std::int64_t f)
+{
+    const std::int64_t timeMs = DateTimeToMs(ev.ETime);
+    int year = 0, month = 0;
+    SplitDate(e, year, month);
+    while (e < f) {
+        if (Tracing(3))
+            Trace(3, "  RunMonUltimo (EDateTime < followTime): " + ev.Name + " datetime=" + MomentText(e));
+        e = LastDayMs(month, year) + timeMs;
+        NextMonth(month, year);
+    }
+    if (e <= f)
+        return e;
+    const char* const prefix = "  RunMonUltimo (EDateTime > followTime): ";
+    SplitDate(TodayMs(), year, month);
+    std::int64_t t = LastDayMs(month, year) + timeMs;
+    if (Tracing(3))
+        Trace(3, std::string(prefix) + "tmp=" + MomentText(t));
+    if (t < f) {
+        NextMonth(month, year);
+        t = LastDayMs(month, year) + timeMs;
+        if (Tracing(3))
+            Trace(3, std::string(prefix) + "(tmp < followTime) tmp=" + MomentText(t));
+    }
+    if (Tracing(3)) {
+        Trace(3, std::string(prefix) + "tmp=" + MomentText(t));
+        Trace(3, std::string(prefix) + "EDateTime=" + MomentText(e));
+    }
+    return t < e ? t : e;
+}
+
+// The window holds a time of day strictly between its bounds.
+bool WindowHolds(std::int64_t from, std::int64_t until, std::int64_t t)
+{
+    if (from < until)
+        return from < t && t < until;
+    if (from > until)
+        return t > from || t < until;
+    return false;
+}
+
+bool SameTextAscii(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && UpperStr(a) == UpperStr(b);
+}
+
+std::string Cut(const std::string& text, std::size_t limit)
+{
+    return text.size() > limit ? text.substr(0, limit) : text;
+}
+
+std::string YesNo(const char* name, bool value)
+{
+    return std::string("  ") + name + (value ? "=true" : "=false");
+}
+
+void TraceDueState(const TEvent& ev, TDateTime now)
+{
+    int hn = 0, mn = 0, he = 0, me = 0, s = 0, ms = 0;
+    DecodeTime(now, hn, mn, s, ms);
+    DecodeTime(ev.EDateTime, he, me, s, ms);
+    int yn = 0, mon = 0, dn = 0, ye = 0, moe = 0, de = 0;
+    DecodeDate(now, yn, mon, dn);
+    DecodeDate(ev.EDateTime, ye, moe, de);
+    using std::to_string;
+    Trace(3, "  Event " + ev.Name + ", EDateTime=" + DaemonDateTimeText(ev.EDateTime) +
+                 " now=" + DaemonDateTimeText(now));
+    Trace(3, "  hNow = " + to_string(hn) + " mNow = " + to_string(mn));
+    Trace(3, "  hEvent = " + to_string(he) + " mEvent = " + to_string(me));
+    Trace(3, "  yearNow=" + to_string(yn) + " monthNow=" + to_string(mon) + " dayNow=" + to_string(dn));
+    Trace(3, "  yearEvent=" + to_string(ye) + " monthEvent=" + to_string(moe) + " dayEvent=" + to_string(de));
+    Trace(3, YesNo("RunSemOnly", ev.RunSemOnly));
+    Trace(3, YesNo("notime", ev.notime));
+}
+
+std::string DayAndDate(TDateTime value)
+{
+    return ShortDayName(DayOfWeek(value)) + ", " + DaemonDateText4(value);
+}
+
+} // namespace
+
+// ---- the record
+
+TEvent::TEvent()
+{
+    std::fill(RunOnDays.begin() + 1, RunOnDays.end(), true);
+}
+
+void TEvent::ProofConfig()
+{
+    Trace(1, "Entry: TEvent.ProofConfig");
+    Trace(3, "  proofing RunOnDays...");
+    const bool anyDay = std::any_of(RunOnDays.begin() + 1, RunOnDays.end(), [](bool b) { return b; });
+    if (!anyDay && !RunSemOnly) {
+        HasError = true;
+        Paused = true;
+        ErrorText = "every weekday is false.";
+        Trace(1, "  error: every weekday is false!");
+    }
+    EDateTime = EDate + ETime;
+
+    Trace(3, "  proofing / reading DateTimeList");
+    std::string found = DateTimeListFile;
+    if (found.empty() || !FindCfgFile(found)) {
+        EDateTimeList.clear();
+        if (Tracing(2))
+            Trace(2, "  no DateTimeListFile present or cannot find file " + DateTimeListFile + " for Event " + Name);
+    } else {
+        DateTimeListFile = Cut(found, MaxTextLength);
+        if (Tracing(3))
+            Trace(3, "  reading file " + found);
+        std::vector<std::string> lines;
+        if (ReadTextLines(found, lines)) {
+            EDateTimeList = std::move(lines);
+        } else {
+            EDateTimeList.clear();
+            if (Tracing(1))
+                Trace(1, " error reading DateTimeListFile " + found + " for Event " + Name);
+        }
+    }
+    Trace(1, "Done: TEvent.ProofConfig");
+}
+
+void TEvent::UpdateNextStart()
+{
+    const std::int64_t nowMs = DateTimeToMs(Now());
+    std::int64_t follow = nowMs;
+    // One start per calendar minute: after a start decided in this minute, the next start lies in
+    // a later one (else a next start later in the same minute could never be due again).
+    const std::int64_t minute = FloorDiv(nowMs, kMsMinute);
+    if (DateTimeToMinutes(LastStart) == minute)
+        follow = (minute + 1) * kMsMinute;
+    CalcNextDateTime(MsToDateTime(follow));
+    ProofDateTime();
+}
+
+// ---- next start
+
+void TEvent::CalcNextDateTime(TDateTime followTime)
+{
+    if (HasError || RunSemOnly)
+        return;
+    const std::int64_t f = DateTimeToMs(followTime);
+    const std::int64_t original = DateTimeToMs(EDateTime);
+    std::int64_t e = original;
+    if (Tracing(3)) {
+        Trace(3, "Entry: TEvent.CalcNextDateTime, " + Name + " followTime=" + MomentText(f));
+        Trace(3, "  RunEveryX...");
+        Trace(3, "  before: EDateTime=" + MomentText(e) + " ETime=" + TimeText(e));
+    }
+    e = ApplyRepeats(*this, e, f);
+    if (Tracing(3))
+        Trace(3, "  after: EDateTime=" + MomentText(e) + " ETime=" + TimeText(e));
+    e = ApplyDaily(*this, e, f);
+    e = ApplyWeekdays(*this, e);
+    e = ApplyList(*this, e, f);
+    if (RunAtMonUltimo)
+        e = ApplyMonthEnd(*this, e, f);
+    if (e != original)
+        EDateTime = MsToDateTime(e);
+    if (Tracing(3))
+        Trace(3, "Done: TEvent.CalcNextDateTime, EDateTime=" + MomentText(e));
+}
+
+bool TEvent::ProofDateTime()
+{
+    if (Tracing(3))
+        Trace(3, "Entry: TEvent.ProofDateTime, Event " + Name);
+    bool allowed = true;
+    const std::int64_t from = DateTimeToMs(DoNotRunFrom);
+    const std::int64_t until = DateTimeToMs(DoNotRunUntil);
+    if (from > 0 && until > 0) {
+        Trace(3, "  entry DoNotRun");
+        const std::int64_t e = DateTimeToMs(EDateTime);
+        const std::int64_t t = TimeOfDayMs(e);
+        if (WindowHolds(from, until, t)) {
+            const std::int64_t today = TodayMs();
+            // Over midnight the window ends tomorrow, or today for a start in its early part today.
+            const bool endsToday = from < until || (t < until && DayOfMs(e) == DayOfMs(today));
+            CalcNextDateTime(MsToDateTime(today + (endsToday ? 0 : kMsDay) + until));
+        }
+        const std::int64_t next = DateTimeToMs(EDateTime);
+        if (WindowHolds(from, until, TimeOfDayMs(next))) {
+            HasError = true;
+            notime = true;
+            ErrorText = DaemonShortTimeText(EDateTime) + " forbidden, run by sem ok";
+            if (Tracing(3))
+                Trace(3, "  " + TimeText(next) + " still forbidden time.");
+            allowed = false;
+        }
+    }
+    if (Tracing(3))
+        Trace(3, "Done: TEvent.ProofDateTime, EDateTime= " + DaemonDateTimeText(EDateTime));
+    return allowed;
+}
+
+int DaysInMonth(int month, int year)
+{
+    return MonthDays(year, month);
+}
+
+// ---- due test
+
+bool TEvent::Schedule()
+{
+    if (Tracing(2))
+        Trace(2, "Entry: TEvent.Schedule");
+    if (Paused) {
+        if (Tracing(2))
+            Trace(2, "  Event is paused.");
+        return false;
+    }
+    const TDateTime now = Now();
+    const std::int64_t nowMinute = DateTimeToMinutes(now);
+    const bool semExists = FileFound(SemPath);
+    const bool timeDue = !notime && !RunSemOnly && DateTimeToMinutes(EDateTime) == nowMinute;
+    if (Tracing(3))
+        TraceDueState(*this, now);
+    const bool semDue = semExists && !SemSeen.load();
+    bool result = false;
+    if ((timeDue || semDue) && DateTimeToMinutes(LastStart) != nowMinute) {
+        LastStart = now;
+        if (!SemSeen.load())
+            SemSeen.store(semExists);
+        result = true;
+    }
+    if (result && FileFound(DenyPath)) {
+        result = false;
+        SemSeen.store(false);
+        LogLine('+', "Event " + Name + " NOT started because DenySem " + DenyPath + " exist.");
+    }
+    if (Tracing(2)) {
+        Trace(3, result ? "  result=true" : "  result=false");
+        Trace(2, "Done: TEvent.Schedule");
+    }
+    return result;
+}
+
+void TEvent::CheckSemGone()
+{
+    if (SemSeen.load() && !FileFound(SemPath))
+        SemSeen.store(false);
+}
+
+// ---- status text
+
+std::string TEvent::NextStartText() const
+{
+    std::string text;
+    if (HasError) {
+        text = "error: " + ErrorText;
+    } else if (Paused) {
+        text = "paused";
+    } else if (RunSemOnly) {
+        text = "at no time, on semaphore only.";
+    } else {
+        const TDateTime now = Now();
+        const std::int64_t e = DateTimeToMs(EDateTime);
+        if (DateTimeToMs(now) > e) {
+            text = "was on " + DayAndDate(EDateTime);
+        } else {
+            text = "at " + DaemonShortTimeText(EDateTime);
+            const std::int64_t days = DayOfMs(e) - DayOfMs(DateTimeToMs(DateOf(now)));
+            if (days == 0)
+                text += " today";
+            else if (days == 1)
+                text += " tomorrow";
+            else
+                text += " on " + DayAndDate(EDateTime);
+        }
+        text += SemPath.empty() ? "." : " or semaphore.";
+    }
+    return Cut(text, MaxTextLength);
+}
+
+std::string ShortDayName(int day)
+{
+    static const char* const names[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+    return day >= 1 && day <= 7 ? names[day - 1] : "";
+}
+
+std::string DayName(int day)
+{
+    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+    return day >= 0 && day <= 6 ? names[day] : "";
+}
+
+// ---- the table
+
+void ReplaceEventTable(TEventTable&& fresh, int count)
+{
+    TEventTable previous = std::move(fresh);
+    {
+        std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+        EventTable.swap(previous);
+        EventCount = std::clamp(count, 0, MaxEvents);
+    }
+}
+
+int FindEventByName(const std::string& name)
+{
+    for (int n = 1; n <= EventCount && n <= MaxEvents; ++n) {
+        const auto& event = EventTable[static_cast<std::size_t>(n)];
+        if (event && SameTextAscii(event->Name, name))
+            return n;
+    }
+    return 0;
+}
