@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -30,15 +29,10 @@ constexpr std::int64_t kClockJumpMs = 60000; // 1/1440 day
 constexpr int kTicksPerPass = 60;
 constexpr int kTickMs = 100;
 
+// SendLogfile copies the settings here and gathers and sends the log in a thread of its own.
 void StartLogMailThread()
 {
-    std::thread([] {
-        try {
-            SendLogfile();
-        } catch (...) {
-            // A mail thread's failure must not end the daemon.
-        }
-    }).detach();
+    SendLogfile();
 }
 
 void ReadPassClock()

@@ -1,0 +1,134 @@
+#include "UEnd.h"
+
+#include "Clock.h"
+#include "Console.h"
+#include "Files.h"
+#include "Sessions.h"
+#include "UGlobals.h"
+#include "UMail.h"
+#include "UMissed.h"
+#include "UUtils.h"
+#include "UVelkoBase.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <string>
+
+namespace {
+
+// The console starts in the normal mode of 25 lines.
+constexpr int kSavedLastMode = 25;
+constexpr int kEndStartPauseMs = 500;
+constexpr int kMailHandOverMs = 30000;
+
+void StartEventsAtEnd()
+{
+    for (int n = 1; n <= EventCount; ++n) {
+        TEvent& event = *EventTable[n];
+        if (!event.RunAtEnd)
+            continue;
+        LogLine('+', "starting event " + event.Name + " at program end.");
+        Con().WriteLn("starting event " + event.Name + ".");
+        event.Start();
+        SleepMs(kEndStartPauseMs);
+    }
+}
+
+void DeletePIDFile()
+{
+    LogLine('+', "deleting pid file: " + PIDPathName);
+    DeleteFileCode(PIDPathName);
+}
+
+void SayGoodbye()
+{
+    TConsole& con = Con();
+    con.WriteLn();
+    con.WriteLn("Goodbye.");
+    con.WriteLn("Hope to see you again soon :-).");
+    con.WriteLn();
+}
+
+void KillEntry(const std::string& entry)
+{
+    if (KillObj && KillObj->Kill(entry)) {
+        Trace(1, "  killed " + entry + " ok.");
+        LogLine('+', "killed " + entry + " ok.");
+    } else {
+        Trace(1, "  cannot kill " + entry + ".");
+        LogLine('+', "cannot kill " + entry + ".");
+    }
+}
+
+void RunShutdownProgram()
+{
+    Con().Write("executing " + ShutdownProgram + "...");
+    const TRunResult result = RunAndWait(ShutdownProgram, "", false);
+    if (result.Succeeded()) {
+        Con().WriteLn("ok.");
+        LogLine('+', ShutdownProgram + " executed ok.");
+        Trace(1, "  " + ShutdownProgram + " executed ok.");
+    } else {
+        Con().WriteLn("failed.");
+        LogLine('+', ShutdownProgram + " failed.");
+        Trace(1, "  " + ShutdownProgram + " failed.");
+    }
+}
+
+// Frees the global objects; while a mail thread still runs (its hand-over timed out), the log
+// and the trace it writes to stay until the process has ended.
+void FreeGlobalObjects(int code)
+{
+    const bool mailsRunning = MailsPending();
+    if (!mailsRunning)
+        LogFile.reset();
+    KillList.clear();
+    KillObj.reset();
+    Trace(1, "destroying stderr, then done with errorlevel " + std::to_string(code));
+    if (!mailsRunning)
+        StdErr.reset();
+}
+
+} // namespace
+
+bool TOS2Kill::Kill(const std::string& target)
+{
+    return RunAndWait(KillProgram, KillParameter + " " + target, false).Succeeded();
+}
+
+void EndProgram(int code)
+{
+    Trace(1, "Entry: EndProgram");
+    Con().SetMode(kSavedLastMode);
+    Con().ClrScr();
+    StartEventsAtEnd();
+    DeletePIDFile();
+    Con().SetCursorVisible(true);
+    Con().GotoXY(1, Con().Lines() - 3);
+    WriteUnmissableEvents();
+    SayGoodbye();
+    if (Shutdown)
+        ShutdownOS2();
+    LogLine('+', "done.");
+    LogLine('=', "Thank you for using me.");
+    LogLine('=', "");
+    if (EmailOnEnd)
+        SendEmail(EmailTo, EmailFrom, "Velkodar shut down.", "Someone or something ends me.");
+    // Mails under way are handed over to their mail program before the process ends.
+    WaitForMails(kMailHandOverMs);
+    FreeGlobalObjects(code);
+    // Each mail file belongs to its mail thread, which deletes it: nothing is left to delete here.
+    ExitProgram(code);
+}
+
+void ShutdownOS2()
+{
+    Trace(1, "Entry: ShutdownOS2");
+    for (const auto& entry : KillList)
+        if (UpperStr(entry).find(".EXE") != std::string::npos)
+            KillEntry(entry);
+    Trace(1, "  asking OS/2 to do a shutdown...");
+    LogLine('+', "asking OS/2 to do a shutdown...");
+    RunShutdownProgram();
+    Trace(1, "Done: ShutdownOS2");
+}

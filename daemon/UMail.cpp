@@ -1,0 +1,208 @@
+#include "UMail.h"
+
+#include "Clock.h"
+#include "Errors.h"
+#include "Files.h"
+#include "Sessions.h"
+#include "UGlobals.h"
+#include "UUtils.h"
+#include "Uerror.h"
+#include "Ulog.h"
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kMailWaitStepMs = 10;
+constexpr int kMailFileAttempts = 1000;
+
+// What a mail thread needs, copied when it is started: a reread may change the globals meanwhile.
+struct TMailJob {
+    std::string MailFile;
+    std::string Program;
+    std::string Parameters;
+};
+
+// Mail threads, log mail gatherers included, that have not ended yet.
+std::atomic<int> activeMails{0};
+std::atomic<unsigned> mailFileCounter{0};
+
+std::string MailText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A new private file of its own for each mail; an existing file or link is never reused.
+std::string CreateMailFile(const std::string& content)
+{
+    const std::string base = JoinPath(WorkDir, "vkdtmp") + "." + std::to_string(GetProcessId()) + ".";
+    for (int attempt = 0; attempt < kMailFileAttempts; ++attempt) {
+        const std::string path = base + std::to_string(mailFileCounter++);
+        if (CreatePrivateFile(path, content))
+            return path;
+        // Another file or link of that name is passed over; any other failure ends the search.
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+            break;
+    }
+    throw EInOutError("cannot create mail file in " + WorkDir, kErrFileNotFound);
+}
+
+// The parameter text with its first "$FILE", in any letter case, replaced; false when none.
+bool BuildMailParameters(const std::string& pattern, const std::string& mailFile, std::string& parameters)
+{
+    static const std::string placeholder = "$FILE";
+    const auto pos = UpperStr(pattern).find(placeholder);
+    if (pos == std::string::npos)
+        return false;
+    parameters = pattern.substr(0, pos) + mailFile + pattern.substr(pos + placeholder.size());
+    return true;
+}
+
+void SendMailFile(const TMailJob& job)
+{
+    std::string parameters;
+    if (!BuildMailParameters(job.Parameters, job.MailFile, parameters)) {
+        LogAlways('!', "cannot send email, emailprg parameter is wrong; $FILE missing.");
+        LogAlways('!', "parameter was: " + job.Parameters);
+        return;
+    }
+    Trace(2, "emailPrgParam: " + parameters);
+    LogAlways('#', "starting " + job.Program + " with parameters " + parameters);
+    // The mail program runs to its end, so the file is still there while it reads it.
+    const TRunResult result = RunAndWait(job.Program, parameters, false);
+    if (result.Succeeded())
+        LogAlways('+', "thread: email send ok.");
+    else
+        LogAlways('!', "cannot send email; " + job.Program + " failed.");
+}
+
+// The mail thread: runs the mail program on the file, then deletes the file.
+void iSendEmailFile(const TMailJob& job)
+{
+    try {
+        Trace(1, "Entry: iSendEmailFile");
+        SendMailFile(job);
+    } catch (...) {
+        // A mail thread's failure must not end the daemon; the file is still deleted.
+    }
+    DeleteFileCode(job.MailFile);
+}
+
+// Starts a counted thread; the count drops when the body has ended.
+template <class TBody>
+void StartCountedThread(TBody body)
+{
+    ++activeMails;
+    try {
+        std::thread([body = std::move(body)]() mutable {
+            body();
+            --activeMails;
+        }).detach();
+    } catch (...) {
+        --activeMails;
+        throw;
+    }
+}
+
+void StartMailThread(const std::string& mailFile)
+{
+    TMailJob job{mailFile, EmailPrg, EmailPrgParam};
+    try {
+        StartCountedThread([job = std::move(job)] { iSendEmailFile(job); });
+    } catch (...) {
+        DeleteFileCode(mailFile);
+        throw;
+    }
+}
+
+struct TLogMailJob {
+    std::string LogPath;
+    std::string To;
+    std::string From;
+    TMailJob Mail;
+};
+
+// Lines from the first one of today's date field to the end; none when there is none.
+std::vector<std::string> TodaysLogLines(const std::string& logPath, const std::string& key)
+{
+    std::vector<std::string> lines;
+    if (!ReadTextLines(logPath, lines))
+        return {};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].size() >= 8 && lines[i].compare(2, 6, key) == 0)
+            return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
+    return {};
+}
+
+void GatherAndSendLog(TLogMailJob job)
+{
+    int year, month, day;
+    DecodeDate(Date(), year, month, day);
+    std::vector<std::string> lines = {"To: " + job.To, "From: " + job.From,
+                                      "Subject: Velkodar Logfile " + std::to_string(day) + " " + MonthName(month), ""};
+    for (auto& line : TodaysLogLines(job.LogPath, TwoDigits(day) + " " + MonthName(month)))
+        lines.push_back(std::move(line));
+    job.Mail.MailFile = CreateMailFile(MailText(lines));
+    try {
+        LogAlways('+', "sending today's logfile via email to " + job.To);
+    } catch (...) {
+        DeleteFileCode(job.Mail.MailFile);
+        throw;
+    }
+    iSendEmailFile(job.Mail);
+}
+
+} // namespace
+
+void SendEmail(const std::string& to, const std::string& from, const std::string& subject, const std::string& body)
+{
+    const std::string mailFile = CreateMailFile(MailText({
+        "To: " + to,
+        "From: " + from,
+        "Subject: " + subject,
+        "",
+        "Hi, this is your Velkodar. I think you should know that something happend:",
+        "",
+        body,
+        "",
+        "Bye, your Velkodar.",
+    }));
+    try {
+        LogAlways('+', "sending email to " + to + "+ subject " + subject);
+    } catch (...) {
+        DeleteFileCode(mailFile);
+        throw;
+    }
+    StartMailThread(mailFile);
+}
+
+void SendLogfile()
+{
+    TLogMailJob job{LogPathName, EmailTo, EmailFrom, TMailJob{"", EmailPrg, EmailPrgParam}};
+    StartCountedThread([job = std::move(job)]() mutable {
+        try {
+            GatherAndSendLog(std::move(job));
+        } catch (...) {
+            // No file, no mail: a log mail that fails must not end the daemon.
+        }
+    });
+}
+
+void WaitForMails(int milliseconds)
+{
+    for (int waited = 0; activeMails > 0 && waited < milliseconds; waited += kMailWaitStepMs)
+        SleepMs(kMailWaitStepMs);
+}
+
+bool MailsPending()
+{
+    return activeMails > 0;
+}

@@ -1,0 +1,360 @@
+#include "UReports.h"
+
+#include "Clock.h"
+#include "Console.h"
+#include "CrashSignals.h"
+#include "DateUtils.h"
+#include "Errors.h"
+#include "UGlobals.h"
+#include "UMail.h"
+#include "Ulog.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace {
+
+constexpr int kMailHandOverMs = 30000;
+constexpr const char* kLogTag = "VKD";
+
+struct TCrashRow {
+    std::array<const char*, 2> Screen;
+    const char* Log; // nullptr: no log line
+};
+
+// By row number 1 to 14; index 0 is not used.
+constexpr std::array<TCrashRow, kCrashRows + 1> kCrashTable{{
+    {{nullptr, nullptr}, nullptr},
+    {{"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC."},
+    {{"Exception: Abort.", nullptr}, "Exception: Abort."},
+    {{"OutOfMemory.", nullptr}, nullptr},
+    {{"Execption: MathError.", "There was an error with a math operation."}, "Exception: MathError."},
+    {{"Exception: InOutError.", "There was an error with writing or reading from a file."}, "Exception: InOutError."},
+    {{"Execption: ConvertError.", "There was an error with a convertion operation."}, "Exception: ConvertError."},
+    {{"Execption: InvalidPointer.", "There was an error with an invalid pointer."}, "Exception: InvalidPointer."},
+    {{"Execption: AccessViolation.", nullptr}, "Exception: AccessViolation."},
+    {{"Execption: Privilege.", nullptr}, "Exception: Privilege."},
+    {{"Execption: StackOverflow.", nullptr}, "Exception: StackOverflow."},
+    {{"Execption: PropReadOnly.", nullptr}, "Exception: PropReadOnly."},
+    {{"Execption: PropWriteOnly.", nullptr}, "Exception: PropWriteOnly."},
+    {{"Execption: ExternalException.", nullptr}, "Exception: ExternalException."},
+    {{"Exception: unknown.", nullptr}, "Exception: unknown."},
+}};
+
+constexpr const char* kHeading = "Exception caught!.";
+constexpr const char* kFirstLogLine = "Aaarrgghh... someone or something killed me.";
+constexpr const char* kClosingLogLine = "I terminate now. See above for raised exception.";
+constexpr std::array<const char*, 5> kHelpBlock{
+    "Please include:",
+    " - your velkodar.cfg",
+    " - your velkodar.log",
+    " - the screen output when starting velkodar with option \"-d3\".",
+    "   Example: \"velkodar -d3 2>output\". Please send me the file \"output\" then.",
+};
+constexpr const char* kTrapSubject = "Velkodar traped!";
+constexpr const char* kTrapText =
+    "Some exception happened, perhaps someone pressed ctrl-c or so. Please look in my logfile for details.";
+constexpr std::array<const char*, 4> kConfigErrorLines{
+    "Exception: Error in config file.",
+    "           Likely a problem with a date/time format.",
+    "           Please make sure that every date/time statement corresponds",
+    "           to your local date/time format.",
+};
+constexpr const char* kConfigErrorLog = "Exception; Error in config file. Aborting.";
+
+std::atomic<bool> mainThreadKnown{false};
+std::thread::id mainThread;
+
+// The log's path for the fatal-signal report, prepared outside the handler. Two buffers, so the
+// handler always reads a whole one while the other is refreshed.
+constexpr std::size_t kPathSize = 4096;
+char crashLogPaths[2][kPathSize];
+std::atomic<int> crashLogSlot{-1}; // -1: no log yet
+
+void NoteCrashLog()
+{
+    const TLogfile* log = LogFile.get();
+    const int active = crashLogSlot.load();
+    if (!log || log->FileName().size() >= kPathSize) {
+        crashLogSlot.store(-1);
+        return;
+    }
+    if (active >= 0 && log->FileName() == crashLogPaths[active])
+        return;
+    const int slot = active == 0 ? 1 : 0;
+    std::memcpy(crashLogPaths[slot], log->FileName().c_str(), log->FileName().size() + 1);
+    crashLogSlot.store(slot);
+}
+
+// A log line that cannot be written is dropped; the report goes on.
+void ReportLog(char kind, const char* text)
+{
+    try {
+        LogAlways(kind, text);
+    } catch (...) {
+    }
+}
+
+void WriteHelpBlock()
+{
+    TConsole& con = Con();
+    con.WriteLn();
+    for (const char* line : kHelpBlock)
+        con.WriteLn(line);
+    con.WriteLn();
+}
+
+// The trap mail, handed to its mail program before the process ends.
+void SendTrapMail()
+{
+    if (!EmailOnTrap)
+        return;
+    try {
+        SendEmail(EmailTo, EmailFrom, kTrapSubject, kTrapText);
+    } catch (...) {
+        return;
+    }
+    WaitForMails(kMailHandOverMs);
+}
+
+void WriteRowScreen(const TCrashRow& row)
+{
+    TConsole& con = Con();
+    con.ClrScr();
+    con.TextColor(WarnColor);
+    con.WriteLn();
+    con.WriteLn(kHeading);
+    ReportLog('!', kFirstLogLine);
+    for (const char* line : row.Screen)
+        if (line)
+            con.WriteLn(line);
+}
+
+// Text building without allocation, for the signal handler.
+class TFixedText {
+public:
+    void Add(const char* text)
+    {
+        while (*text && length_ < sizeof text_)
+            text_[length_++] = *text++;
+    }
+    void AddChar(char c)
+    {
+        if (length_ < sizeof text_)
+            text_[length_++] = c;
+    }
+    void AddTwoDigits(int n)
+    {
+        AddChar(static_cast<char>('0' + n / 10 % 10));
+        AddChar(static_cast<char>('0' + n % 10));
+    }
+    void CutAt(std::size_t length)
+    {
+        if (length_ > length)
+            length_ = length;
+    }
+    void WriteTo(int fd) const { SignalSafeWrite(fd, text_, length_); }
+
+private:
+    char text_[512];
+    std::size_t length_ = 0;
+};
+
+constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The log's line format, "K DD Mon HH:MM:SS TAG text" and CR LF, built by hand.
+void WriteSignalLogLine(int fd, char kind, const char* text)
+{
+    if (fd < 0 || !text)
+        return;
+    const TDateTime now = SignalSafeNow();
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, msec);
+    TFixedText line;
+    line.AddChar(kind);
+    line.AddChar(' ');
+    line.AddTwoDigits(day);
+    line.AddChar(' ');
+    line.Add(month >= 1 && month <= 12 ? kMonthNames[month - 1] : "???");
+    line.AddChar(' ');
+    line.AddTwoDigits(hour);
+    line.AddChar(':');
+    line.AddTwoDigits(minute);
+    line.AddChar(':');
+    line.AddTwoDigits(second);
+    line.AddChar(' ');
+    line.Add(kLogTag);
+    line.AddChar(' ');
+    line.Add(text);
+    line.CutAt(255);
+    line.Add("\r\n");
+    line.WriteTo(fd);
+}
+
+void WriteSignalScreenLine(const char* text)
+{
+    TFixedText line;
+    line.Add(text);
+    line.Add("\n");
+    line.WriteTo(1);
+}
+
+int CrashRowOfFatal(TFatalKind kind)
+{
+    switch (kind) {
+    case TFatalKind::AccessViolation:
+        return 8;
+    case TFatalKind::StackOverflow:
+        return 10;
+    case TFatalKind::MathError:
+        return 4;
+    case TFatalKind::IntDivByZero:
+        return 14;
+    case TFatalKind::Privilege:
+        return 9;
+    case TFatalKind::External:
+        break;
+    }
+    return 13;
+}
+
+// Runs in the signal handler: signal-safe calls only. No trap mail from here.
+void OnFatal(TFatalKind kind)
+{
+    ReportFatalSignal(kind);
+}
+
+} // namespace
+
+int CrashRowOf(std::exception_ptr error)
+{
+    if (!error)
+        return kCrashRows;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EControlC&) {
+        return 1;
+    } catch (const EAbort&) {
+        return 2;
+    } catch (const EOutOfMemory&) {
+        return 3;
+    } catch (const std::bad_alloc&) {
+        return 3;
+    } catch (const EMathError&) {
+        return 4;
+    } catch (const EInOutError&) {
+        return 5;
+    } catch (const EConvertError&) {
+        return 6;
+    } catch (const EInvalidPointer&) {
+        return 7;
+    } catch (const EAccessViolation&) {
+        return 8;
+    } catch (const EPrivilege&) {
+        return 9;
+    } catch (const EStackOverflow&) {
+        return 10;
+    } catch (const EPropReadOnly&) {
+        return 11;
+    } catch (const EPropWriteOnly&) {
+        return 12;
+    } catch (const EExternalException&) {
+        return 13;
+    } catch (...) {
+        return kCrashRows;
+    }
+}
+
+void ReportCrashRow(int row)
+{
+    const TCrashRow& entry = kCrashTable[row >= 1 && row <= kCrashRows ? row : kCrashRows];
+    try {
+        WriteRowScreen(entry);
+        if (entry.Log)
+            ReportLog('!', entry.Log);
+        WriteHelpBlock();
+    } catch (...) {
+        // Even without memory for the screen, the closing line and the exit follow.
+    }
+    ReportLog('=', kClosingLogLine);
+    SendTrapMail();
+    ExitProgram(1);
+}
+
+void ReportException(std::exception_ptr error)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const TProgramExit&) {
+            throw;
+        } catch (...) {
+        }
+    }
+    ReportCrashRow(CrashRowOf(error));
+}
+
+void ReportConfigError()
+{
+    try {
+        TConsole& con = Con();
+        for (const char* line : kConfigErrorLines)
+            con.WriteLn(line);
+        con.WriteLn();
+        ReportLog('!', kConfigErrorLog);
+        WriteHelpBlock();
+    } catch (...) {
+    }
+    ReportLog('=', kClosingLogLine);
+    SendTrapMail();
+    ExitProgram(1);
+}
+
+void ReportFatalSignal(TFatalKind kind)
+{
+    const TCrashRow& row = kCrashTable[CrashRowOfFatal(kind)];
+    // Restored first, so the lines below stay on the terminal's own screen.
+    ConsoleEmergencyRestore();
+    SignalSafeClearBelow();
+    const int slot = crashLogSlot.load();
+    const int log = slot >= 0 ? SignalSafeOpenAppend(crashLogPaths[slot]) : -1;
+    WriteSignalScreenLine("");
+    WriteSignalScreenLine(kHeading);
+    WriteSignalLogLine(log, '!', kFirstLogLine);
+    for (const char* line : row.Screen)
+        if (line)
+            WriteSignalScreenLine(line);
+    WriteSignalLogLine(log, '!', row.Log);
+    WriteSignalScreenLine("");
+    for (const char* line : kHelpBlock)
+        WriteSignalScreenLine(line);
+    WriteSignalScreenLine("");
+    WriteSignalLogLine(log, '=', kClosingLogLine);
+    SignalSafeClose(log);
+    SignalSafeExit(1);
+}
+
+void InstallSignalHandlers()
+{
+    mainThread = std::this_thread::get_id();
+    mainThreadKnown = true;
+    NoteUtcOffset();
+    NoteCrashLog();
+    InstallCrashSignals(OnFatal);
+}
+
+void CheckBreak()
+{
+    if (mainThreadKnown && std::this_thread::get_id() != mainThread)
+        return;
+    // Keeps what the fatal-signal report needs up to date.
+    NoteUtcOffset();
+    NoteCrashLog();
+    if (TakeBreakSignal())
+        throw EControlC("ControlC");
+}

@@ -1,0 +1,176 @@
+#include "CrashSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <pthread.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t breakArrived = 0;
+std::atomic<bool> stdoutIsTerminal{false};
+std::atomic<TFatalReport> fatalReport{nullptr};
+
+// Lowest address the main thread's stack may grow to; 0 when unknown.
+std::atomic<std::uintptr_t> mainStackLow{0};
+// A fault this close to the stack pointer is the stack running into its guard.
+constexpr std::uintptr_t kStackEdge = 64 * 1024;
+// The kernel keeps a gap of 256 pages below a growing stack.
+constexpr std::uintptr_t kGuardGap = 256 * 4096;
+
+// The handler needs a stack of its own when the stack itself has overflowed.
+alignas(16) char alternateStack[64 * 1024];
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+
+extern "C" void OnBreakSignal(int)
+{
+    breakArrived = 1;
+}
+
+const void* StackPointerOf(void* context)
+{
+#if defined(__x86_64__)
+    return reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<const void*>(static_cast<ucontext_t*>(context)->uc_mcontext.sp);
+#else
+    (void)context;
+    return nullptr;
+#endif
+}
+
+extern "C" void OnFatalSignal(int signo, siginfo_t* info, void* context)
+{
+    const TFatalKind kind = ClassifyFatalSignal(signo, info->si_code, info->si_addr, StackPointerOf(context));
+    const TFatalReport report = fatalReport.load();
+    if (report)
+        report(kind);
+    _exit(1);
+}
+
+std::uintptr_t Distance(std::uintptr_t a, std::uintptr_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+bool NearStackEdge(const void* faultAddress, const void* stackPointer)
+{
+    const auto fault = reinterpret_cast<std::uintptr_t>(faultAddress);
+    if (stackPointer && Distance(fault, reinterpret_cast<std::uintptr_t>(stackPointer)) < kStackEdge)
+        return true;
+    const std::uintptr_t low = mainStackLow.load();
+    return low > kGuardGap && fault >= low - kGuardGap && fault < low + kStackEdge;
+}
+
+void NoteMainStack()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return;
+    void* address = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attr, &address, &size) == 0)
+        mainStackLow.store(reinterpret_cast<std::uintptr_t>(address));
+    pthread_attr_destroy(&attr);
+}
+
+void InstallBreakHandler(int signo)
+{
+    struct sigaction action {};
+    action.sa_handler = OnBreakSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signo, &action, nullptr);
+}
+
+void InstallFatalHandler(int signo)
+{
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    // A second fault inside the report ends the process the default way.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigaction(signo, &action, nullptr);
+}
+
+} // namespace
+
+void InstallCrashSignals(TFatalReport report)
+{
+    fatalReport.store(report);
+    stdoutIsTerminal.store(isatty(STDOUT_FILENO) == 1);
+    NoteMainStack();
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    InstallBreakHandler(SIGINT);
+    InstallBreakHandler(SIGTERM);
+    for (const int signo : kFatalSignals)
+        InstallFatalHandler(signo);
+}
+
+bool TakeBreakSignal()
+{
+    if (!breakArrived)
+        return false;
+    breakArrived = 0;
+    return true;
+}
+
+TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, const void* stackPointer)
+{
+    switch (signo) {
+    case SIGSEGV:
+        // A signal sent by a process (code <= 0) carries no fault address.
+        return code > 0 && NearStackEdge(faultAddress, stackPointer) ? TFatalKind::StackOverflow
+                                                                     : TFatalKind::AccessViolation;
+    case SIGFPE:
+        return code == FPE_INTDIV ? TFatalKind::IntDivByZero : TFatalKind::MathError;
+    case SIGILL:
+        return TFatalKind::Privilege;
+    default:
+        return TFatalKind::External;
+    }
+}
+
+void SignalSafeWrite(int fd, const char* text, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = write(fd, text, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+int SignalSafeOpenAppend(const char* path)
+{
+    return open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+
+void SignalSafeClose(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+void SignalSafeClearBelow()
+{
+    static constexpr char kClear[] = "\r\033[J";
+    if (stdoutIsTerminal.load())
+        SignalSafeWrite(STDOUT_FILENO, kClear, sizeof kClear - 1);
+}
+
+void SignalSafeExit(int code)
+{
+    _exit(code);
+}

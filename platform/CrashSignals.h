@@ -1,0 +1,37 @@
+// The break signals and the fatal signals. A break signal (SIGINT, SIGTERM) only sets a flag that
+// the main loop polls; a fatal signal runs one report routine on an alternate stack, which may use
+// only the signal-safe calls below, and the process then ends.
+#pragma once
+
+#include <cstddef>
+
+enum class TFatalKind {
+    AccessViolation, // SIGSEGV
+    StackOverflow,   // SIGSEGV at the edge of the stack
+    MathError,       // SIGFPE other than integer division by zero
+    IntDivByZero,    // SIGFPE FPE_INTDIV
+    Privilege,       // SIGILL
+    External,        // SIGBUS, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ
+};
+
+// Runs in the signal handler; must not return (end with SignalSafeExit).
+using TFatalReport = void (*)(TFatalKind kind);
+
+// Installs the handlers for the calling thread as the main thread; the report routine gets every
+// fatal signal of the process.
+void InstallCrashSignals(TFatalReport report);
+// True once after a break signal arrived; clears the mark.
+bool TakeBreakSignal();
+// The kind of a fatal signal: si_signo, si_code, the fault address and the stack pointer at the
+// fault (nullptr when unknown).
+TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, const void* stackPointer);
+
+// Signal-safe helpers for the report routine.
+void SignalSafeWrite(int fd, const char* text, std::size_t length);
+// Opens a file for appending (created when missing); -1 on failure.
+int SignalSafeOpenAppend(const char* path);
+void SignalSafeClose(int fd);
+// On a terminal (standard output one when the handlers were installed): clears from the start of
+// the cursor's line to the end of the screen, so the lines that follow are readable.
+void SignalSafeClearBelow();
+[[noreturn]] void SignalSafeExit(int code);

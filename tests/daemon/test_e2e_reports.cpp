@@ -1,0 +1,219 @@
+// The real daemon on a terminal (tmux with a socket of its own): break, terminate and fatal
+// signals, and a configuration that fails at start.
+#include "Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kHelpBlock = {
+    "Please include:",
+    " - your velkodar.cfg",
+    " - your velkodar.log",
+    " - the screen output when starting velkodar with option \"-d3\".",
+    "   Example: \"velkodar -d3 2>output\". Please send me the file \"output\" then.",
+};
+
+std::atomic<int> socketCounter{0};
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+class ReportsBinary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::system("tmux -V >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "tmux is not installed";
+        char tmpl[] = "/tmp/vkdrepXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        socket_ = "vkdrep" + std::to_string(getpid()) + "_" + std::to_string(socketCounter++);
+        WriteText("tmux.conf", "set -g remain-on-exit on\n");
+        WriteText("country.ini", "[PM_National]\r\niDate=0\r\niTime=1\r\n");
+    }
+    void TearDown() override
+    {
+        if (dir_.empty())
+            return;
+        Tmux("kill-server");
+        fs::remove_all(dir_);
+    }
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    std::string ReadText(const std::string& name) const
+    {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string Tmux(const std::string& arguments) const
+    {
+        return CommandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    }
+    // The daemon on an 80x25 terminal; the pane's shell notes its exit code in the file "rc". The
+    // shell ignores the break signal, so that only the daemon acts on it.
+    void Start()
+    {
+        const std::string command = "trap \"\" INT; env USER_INI=" + (dir_ / "country.ini").string() +
+                                    " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; echo $? > " +
+                                    (dir_ / "rc").string();
+        Tmux("-f " + Quoted((dir_ / "tmux.conf").string()) + " new-session -d -s vkd -x 80 -y 25 -c " +
+             Quoted(dir_.string()) + " " + Quoted(command));
+    }
+    std::string Screen() const { return Tmux("capture-pane -p -t vkd"); }
+    template <class TCondition>
+    bool WaitUntil(TCondition condition, int seconds) const
+    {
+        const TDateTime end = Now() + seconds / 86400.0;
+        while (Now() < end) {
+            if (condition())
+                return true;
+            SleepMs(50);
+        }
+        return condition();
+    }
+    bool WaitForScreen(const std::string& text, int seconds = 20) const
+    {
+        return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, seconds);
+    }
+    // The daemon's exit code, or -1 while it still runs after the given seconds.
+    int WaitForExit(int seconds) const
+    {
+        int code = -1;
+        WaitUntil(
+            [&] {
+                const std::string rc = ReadText("rc");
+                if (rc.empty() || rc.back() != '\n')
+                    return false;
+                code = std::atoi(rc.c_str());
+                return true;
+            },
+            seconds);
+        return code;
+    }
+    // Starts the daemon with one idle event and waits until its main loop runs.
+    void StartIntoMainLoop()
+    {
+        WriteText("velkodar.cfg", "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\n"
+                                  "SemPath=never.sem\r\n");
+        Start();
+        ASSERT_TRUE(WaitForScreen("press any key")) << Screen();
+        Tmux("send-keys -t vkd Space");
+        ASSERT_TRUE(WaitForScreen("Activity")) << Screen();
+        ASSERT_TRUE(fs::exists(dir_ / "velkodar.pid"));
+    }
+    pid_t DaemonPid() const { return static_cast<pid_t>(std::atoi(ReadText("velkodar.pid").c_str())); }
+    // The lines in their order, each whole on a line of its own.
+    static void ExpectLinesInOrder(const std::string& text, const std::vector<std::string>& lines)
+    {
+        std::size_t from = 0;
+        for (const auto& line : lines) {
+            const std::size_t at = text.find("\n" + line + "\n", from);
+            ASSERT_NE(at, std::string::npos) << "missing: " << line << "\n" << text;
+            from = at + line.size() + 1;
+        }
+    }
+    void ExpectCrashReport(const std::vector<std::string>& rowLines, const std::string& rowLog)
+    {
+        std::vector<std::string> lines = {"", "Exception caught!."};
+        lines.insert(lines.end(), rowLines.begin(), rowLines.end());
+        lines.push_back("");
+        lines.insert(lines.end(), kHelpBlock.begin(), kHelpBlock.end());
+        ExpectLinesInOrder(Screen(), lines);
+        const std::string log = ReadText("velkodar.log");
+        const auto first = log.find(" VKD Aaarrgghh... someone or something killed me.\r\n");
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log[first - 17], '!');
+        const auto row = log.find(" VKD " + rowLog + "\r\n", first);
+        ASSERT_NE(row, std::string::npos) << log;
+        EXPECT_EQ(log[row - 17], '!');
+        const auto closing = log.find(" VKD I terminate now. See above for raised exception.\r\n", row);
+        ASSERT_NE(closing, std::string::npos) << log;
+        EXPECT_EQ(log[closing - 17], '=');
+        EXPECT_TRUE(fs::exists(dir_ / "velkodar.pid")); // no end steps
+    }
+
+    fs::path dir_;
+    std::string socket_;
+
+};
+
+TEST_F(ReportsBinary, CtrlCGivesTheControlCReport)
+{
+    StartIntoMainLoop();
+    Tmux("send-keys -t vkd C-c");
+    EXPECT_EQ(WaitForExit(30), 1) << Screen();
+    ExpectCrashReport({"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC.");
+}
+
+TEST_F(ReportsBinary, TerminateSignalGivesTheControlCReport)
+{
+    StartIntoMainLoop();
+    ASSERT_GT(DaemonPid(), 0);
+    kill(DaemonPid(), SIGTERM);
+    EXPECT_EQ(WaitForExit(30), 1) << Screen();
+    ExpectCrashReport({"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC.");
+}
+
+TEST_F(ReportsBinary, FatalSignalIsReportedReadablyFromTheHandler)
+{
+    StartIntoMainLoop();
+    ASSERT_GT(DaemonPid(), 0);
+    kill(DaemonPid(), SIGSEGV);
+    EXPECT_EQ(WaitForExit(30), 1) << Screen();
+    ExpectCrashReport({"Execption: AccessViolation."}, "Exception: AccessViolation.");
+}
+
+TEST_F(ReportsBinary, ConfigurationThatFailsAtStartGivesTheConfigurationLinesAndNoLog)
+{
+    fs::create_directory(dir_ / "velkodar.cfg"); // found, but the store cannot read it
+    Start();
+    EXPECT_EQ(WaitForExit(30), 1) << Screen();
+    std::vector<std::string> lines = {
+        "reading config velkodar.cfg...",
+        "Exception: Error in config file.",
+        "           Likely a problem with a date/time format.",
+        "           Please make sure that every date/time statement corresponds",
+        "           to your local date/time format.",
+        "",
+        "",
+    };
+    lines.insert(lines.end(), kHelpBlock.begin(), kHelpBlock.end());
+    ExpectLinesInOrder(Screen(), lines);
+    EXPECT_FALSE(fs::exists(dir_ / "velkodar.log"));
+    EXPECT_FALSE(fs::exists(dir_ / "velkodar.pid"));
+}
+
+} // namespace
