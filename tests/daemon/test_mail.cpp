@@ -135,6 +135,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, MailParameters,
                                            TParamCase{"$FiLe -s $FILE", "[@][-s][$FILE]"},
                                            TParamCase{"x $file", "[x][@]"}));
 
+TEST_F(Mail, AMailFileInADirectoryWithBlanksReachesTheProgramWhole)
+{
+    fs::create_directory(PathOf("my 'dir"));
+    WorkDir = PathOf("my 'dir");
+    EmailPrgParam = "-h -f$FILE";
+    SendNotice();
+    WaitForAllMails();
+    EXPECT_EQ(ReadFile("copy"), kNotice);
+    EXPECT_TRUE(fs::is_empty(PathOf("my 'dir")));
+}
+
 TEST_F(Mail, WithoutFileMarkNothingStartsAndTheFileIsDeleted)
 {
     EmailPrgParam = "-h -f FILE";
