@@ -1,99 +1,15 @@
 // The real daemon, started headless in a temporary directory.
-#include <gtest/gtest.h>
+#include "HeadlessDaemon.h"
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class StartupBinary : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vkde2eXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        WriteText("country.ini", "[PM_National]\r\niDate=0\r\niTime=1\r\n");
-    }
-    void TearDown() override
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        fs::remove_all(dir_);
-    }
-    void WriteText(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
-    std::string ReadText(const std::string& name)
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    // Starts the daemon with its output into a file, in the temporary directory.
-    void Start(const std::vector<std::string>& args)
-    {
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            if (chdir(dir_.c_str()) != 0)
-                _exit(127);
-            setenv("USER_INI", (dir_ / "country.ini").c_str(), 1);
-            setenv("ETC", (dir_ / "no-etc").c_str(), 1);
-            FILE* out = freopen((dir_ / "stdout.txt").c_str(), "w", stdout);
-            FILE* err = freopen((dir_ / "stderr.txt").c_str(), "w", stderr);
-            (void)out;
-            (void)err;
-            std::vector<char*> argv{const_cast<char*>(VKD_VELKODAR)};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(VKD_VELKODAR, argv.data());
-            _exit(127);
-        }
-    }
-    // Exit code, or -1 when the daemon still runs after the given seconds.
-    int Wait(int seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    bool WaitForFile(const std::string& name, int seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (fs::exists(dir_ / name))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    fs::path dir_;
-    pid_t pid_ = -1;
-};
+class StartupBinary : public HeadlessDaemon {};
 
 TEST_F(StartupBinary, MissingConfigurationEndsWithCodeOneAndTheMessage)
 {
