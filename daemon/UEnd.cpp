@@ -75,18 +75,13 @@ void RunShutdownProgram()
     }
 }
 
-// Frees the global objects; while a mail thread still runs (its hand-over timed out), the log
-// and the trace it writes to stay until the process has ended.
+// Frees what only the main thread uses. The log and the trace stay until the process has ended:
+// start threads and mail threads are not waited for and may still be writing to them.
 void FreeGlobalObjects(int code)
 {
-    const bool mailsRunning = MailsPending();
-    if (!mailsRunning)
-        LogFile.reset();
     KillList.clear();
     KillObj.reset();
     Trace(1, "destroying stderr, then done with errorlevel " + std::to_string(code));
-    if (!mailsRunning)
-        StdErr.reset();
 }
 
 } // namespace

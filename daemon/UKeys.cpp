@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Console.h"
+#include "CrashSignals.h"
 #include "Sessions.h"
 #include "UGlobals.h"
 #include "UMainLoop.h"
@@ -63,7 +64,9 @@ bool RunCommand(char command)
 bool RunEditor()
 {
     Con().Suspend();
+    SetTerminalLent(true);
     const TRunResult result = RunAndWait("cmd.exe", "/C " + Editor + " " + CfgPathName, true);
+    SetTerminalLent(false);
     Con().Resume();
     return result.Succeeded();
 }

@@ -20,6 +20,7 @@ void RunPass(TLoopState& state);
 // Orders positions 1 to EventCount by next start, then turns semaphore-only and past events
 // to the back (at most one full turn each); under EventTableMutex.
 void SortEvents();
+// Exchanges the events at two positions of the table; under EventTableMutex.
 void SwapEvents(int a, int b);
 // Moves position 1 to position EventCount and every other event one position forward.
 void RotateEvents();

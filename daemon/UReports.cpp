@@ -213,7 +213,7 @@ int CrashRowOfFatal(TFatalKind kind)
         return 10;
     case TFatalKind::MathError:
         return 4;
-    case TFatalKind::IntDivByZero:
+    case TFatalKind::IntegerError:
         return 14;
     case TFatalKind::Privilege:
         return 9;

@@ -62,10 +62,14 @@ void ReadCommandLine(const std::vector<std::string>& args)
 
 bool FindCfgFile(std::string& name)
 {
+    // An empty name would turn the places below into directories.
+    if (name.empty())
+        return false;
     const std::vector<std::string> places = {name, JoinPath(GetCurrentDir(), name),
                                              JoinPath(GetEnv("ETC").value_or(""), name)};
+    // Names are taken literally: no wildcards here.
     for (const auto& place : places) {
-        if (FileFound(place)) {
+        if (FileExists(place) || DirectoryExists(place)) {
             name = place;
             return true;
         }

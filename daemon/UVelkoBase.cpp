@@ -323,11 +323,13 @@ void TEvent::UpdateNextStart()
 {
     const std::int64_t nowMs = DateTimeToMs(Now());
     std::int64_t follow = nowMs;
-    // One start per calendar minute: after a start decided in this minute, the next start lies in
-    // a later one (else a next start later in the same minute could never be due again).
+    // One start per calendar minute: the next start lies in the minute after the start's decision
+    // (else a next start later in that minute could never be due again), and the pause after a
+    // start decided just before a new minute does not cost the start of that new minute.
     const std::int64_t minute = FloorDiv(nowMs, kMsMinute);
-    if (DateTimeToMinutes(LastStart) == minute)
-        follow = (minute + 1) * kMsMinute;
+    const std::int64_t decided = DateTimeToMinutes(LastStart);
+    if (decided == minute || decided == minute - 1)
+        follow = (decided + 1) * kMsMinute;
     CalcNextDateTime(MsToDateTime(follow));
     ProofDateTime();
 }

@@ -64,7 +64,7 @@ public:
     // (looked up like the configuration file; missing or unreadable gives an empty list).
     void ProofConfig();
     // Next start from now: CalcNextDateTime, then ProofDateTime. After a start decided in the
-    // current minute the next start lies in a later minute.
+    // current or the previous minute the next start is the first one from the minute after it.
     void UpdateNextStart();
     // Moves EDateTime to the first moment at or after followTime that the repeats, the daily
     // and weekday rules, the list and the month end allow; nothing for semaphore-only events
@@ -78,6 +78,8 @@ public:
     bool Schedule();
     // Clears SemSeen once no file matches SemPath any more.
     void CheckSemGone();
+    // Carries the event out: a kill event (type k or K) at once in the calling thread, every
+    // other event in a start thread of its own with a copy of its start data; never waits.
     void Start();
     // One line on the next start for the console, at most 255 characters.
     std::string NextStartText() const;

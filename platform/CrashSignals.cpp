@@ -12,6 +12,7 @@
 namespace {
 
 volatile std::sig_atomic_t breakArrived = 0;
+volatile std::sig_atomic_t terminalLent = 0;
 std::atomic<bool> stdoutIsTerminal{false};
 std::atomic<TFatalReport> fatalReport{nullptr};
 
@@ -27,8 +28,10 @@ alignas(16) char alternateStack[64 * 1024];
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 
-extern "C" void OnBreakSignal(int)
+extern "C" void OnBreakSignal(int signo)
 {
+    if (signo == SIGINT && terminalLent)
+        return;
     breakArrived = 1;
 }
 
@@ -115,6 +118,11 @@ void InstallCrashSignals(TFatalReport report)
         InstallFatalHandler(signo);
 }
 
+void SetTerminalLent(bool lent)
+{
+    terminalLent = lent ? 1 : 0;
+}
+
 bool TakeBreakSignal()
 {
     if (!breakArrived)
@@ -131,7 +139,7 @@ TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, co
         return code > 0 && NearStackEdge(faultAddress, stackPointer) ? TFatalKind::StackOverflow
                                                                      : TFatalKind::AccessViolation;
     case SIGFPE:
-        return code == FPE_INTDIV ? TFatalKind::IntDivByZero : TFatalKind::MathError;
+        return code == FPE_INTDIV || code == FPE_INTOVF ? TFatalKind::IntegerError : TFatalKind::MathError;
     case SIGILL:
         return TFatalKind::Privilege;
     default:

@@ -8,8 +8,8 @@
 enum class TFatalKind {
     AccessViolation, // SIGSEGV
     StackOverflow,   // SIGSEGV at the edge of the stack
-    MathError,       // SIGFPE other than integer division by zero
-    IntDivByZero,    // SIGFPE FPE_INTDIV
+    MathError,       // SIGFPE of a floating-point operation
+    IntegerError,    // SIGFPE FPE_INTDIV, FPE_INTOVF
     Privilege,       // SIGILL
     External,        // SIGBUS, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ
 };
@@ -22,6 +22,9 @@ using TFatalReport = void (*)(TFatalKind kind);
 void InstallCrashSignals(TFatalReport report);
 // True once after a break signal arrived; clears the mark.
 bool TakeBreakSignal();
+// While a program of the user's has the terminal, Ctrl+C (SIGINT) is meant for that program and
+// does not count as a break of the daemon; SIGTERM still does.
+void SetTerminalLent(bool lent);
 // The kind of a fatal signal: si_signo, si_code, the fault address and the stack pointer at the
 // fault (nullptr when unknown).
 TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, const void* stackPointer);

@@ -142,11 +142,12 @@ bool ScanDaemonNumber(const std::string& s, std::size_t& pos, int& value)
     return true;
 }
 
-// After blanks, the separator; a blank separator is the blanks themselves.
+// After blanks, the separator; a blank separator is the blanks themselves when a number follows
+// them, so that a mark after blanks is still a mark.
 bool ScanDaemonSeparator(const std::string& s, std::size_t& pos, char separator)
 {
     if (SkipBlanks(s, pos) > 0 && separator == ' ')
-        return true;
+        return pos < s.size() && IsDigit(s[pos]);
     if (pos < s.size() && s[pos] == separator) {
         ++pos;
         return true;

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,20 @@ int GlobFirst(const std::string& pattern, std::string* first)
     }
     globfree(&g);
     return found;
+}
+
+// Creates a file of a new name beside the path, open for writing with the mode (less the umask).
+int CreateFileBeside(const std::string& path, mode_t mode, std::string& created)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = path + ".tmp" + std::to_string(getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = stem + std::to_string(counter++);
+        const int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -227,12 +242,15 @@ void WriteFileAtomic(const std::string& name, const std::string& content)
             path = target;
         free(target);
     }
-    mode_t mode = 0644;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
+    const bool replacing = stat(path.c_str(), &st) == 0;
+    // The rename would replace a file that we may not write: refuse, as opening it would.
+    if (replacing && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        throw EInOutError("cannot write " + path + ": " + std::strerror(errno), errno);
+    // A replaced file keeps its mode bits (set once the content is in); a new one gets what
+    // the umask leaves of rw-rw-rw-, as any newly created file.
+    std::string tmp;
+    const int fd = CreateFileBeside(path, replacing ? 0600 : 0666, tmp);
     if (fd < 0)
         throw EInOutError("cannot create " + path + ": " + std::strerror(errno), errno);
     auto fail = [&](int err) {
@@ -249,7 +267,7 @@ void WriteFileAtomic(const std::string& name, const std::string& content)
             fail(n < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(n);
     }
-    if (fchmod(fd, mode) != 0)
+    if (replacing && fchmod(fd, st.st_mode & 07777) != 0)
         fail(errno);
     if (fsync(fd) != 0)
         fail(errno);

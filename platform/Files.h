@@ -57,8 +57,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 bool CreatePrivateFile(const std::string& path, const std::string& content);
 
 // Replaces a file's content safely: a temporary file in the same directory, flushed and synced,
-// with the old file's permission bits, renamed over the name. Raises EInOutError (with the errno
-// value as its code) when any step fails; the old file then stays whole.
+// with the old file's permission bits (a new file: rw-rw-rw- less the umask), renamed over the
+// name. Raises EInOutError (with the errno value as its code) when any step fails or the old
+// file may not be written; the old file then stays whole.
 void WriteFileAtomic(const std::string& path, const std::string& content);
 // Tests whether a file of that name can be created: creates it, closes and deletes it.
 bool CanCreateFile(const std::string& path);

@@ -8,8 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+// Restores an environment variable to what it was at construction.
+class EnvRestore {
+public:
+    explicit EnvRestore(std::string name);
+    ~EnvRestore();
+    EnvRestore(const EnvRestore&) = delete;
+    EnvRestore& operator=(const EnvRestore&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 class DaemonFixture : public ::testing::Test {
 protected:

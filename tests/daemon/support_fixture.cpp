@@ -7,9 +7,24 @@
 #include "Uerror.h"
 #include "Ulog.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+EnvRestore::EnvRestore(std::string name) : name_(std::move(name))
+{
+    if (const char* value = std::getenv(name_.c_str()))
+        old_ = value;
+}
+
+EnvRestore::~EnvRestore()
+{
+    if (old_)
+        setenv(name_.c_str(), old_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
 
 void DaemonFixture::SetUp()
 {

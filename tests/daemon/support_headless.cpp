@@ -1,16 +1,25 @@
 #include "HeadlessDaemon.h"
 
-#include <chrono>
+#include "Clock.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+// The moment the given seconds from now, on the clock in use.
+TDateTime Deadline(int seconds)
+{
+    return Now() + seconds / 86400.0;
+}
+
+} // namespace
 
 void HeadlessDaemon::SetUp()
 {
@@ -64,26 +73,26 @@ void HeadlessDaemon::Start(const std::vector<std::string>& args)
 
 int HeadlessDaemon::Wait(int seconds)
 {
-    const auto end = SteadyClock::now() + std::chrono::seconds(seconds);
-    while (SteadyClock::now() < end) {
+    const TDateTime end = Deadline(seconds);
+    while (Now() < end) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SleepMs(50);
     }
     return -1;
 }
 
 bool HeadlessDaemon::WaitForFile(const std::string& name, int seconds) const
 {
-    const auto end = SteadyClock::now() + std::chrono::seconds(seconds);
-    while (SteadyClock::now() < end) {
+    const TDateTime end = Deadline(seconds);
+    while (Now() < end) {
         std::error_code ec;
         if (fs::exists(dir_ / name, ec) && fs::file_size(dir_ / name, ec) > 0)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SleepMs(50);
     }
     return false;
 }

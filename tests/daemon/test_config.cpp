@@ -6,9 +6,11 @@
 #include "UEnd.h"
 #include "UGlobals.h"
 #include "UVelkoBase.h"
+#include "Uerror.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +25,6 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("COMSPEC");
         KillObj.reset();
         DaemonFixture::TearDown();
     }
@@ -45,6 +46,8 @@ protected:
         Read(lines);
     }
     TEvent& Event(int n) { return *EventTable[n]; }
+
+    EnvRestore comspec_{"COMSPEC"};
 };
 
 TEST_F(ConfigRead, MissingSectionsGiveTheDefaults)
@@ -301,6 +304,43 @@ TEST_F(ConfigRead, BadNumbersAndBooleansFallBackToTheDefaults)
     EXPECT_TRUE(Event(1).Log);
     EXPECT_TRUE(Event(1).Related);
     EXPECT_FALSE(Event(1).Min);
+}
+
+TEST_F(ConfigRead, TraceLinesFollowTheDebugLevel)
+{
+    const std::string entry = "Entry: CfgRead\n\r";
+    const std::string kill = "  cannot load KillListFile from file kill\n\r";
+    const std::string proof = "Entry: CfgReadProof\n\r";
+    const std::string proofDone = "Done: CfgReadProof\n\rEntry: CfgReadProofEvents\n\rDone: CfgRead\n\r";
+    const std::string paths = "  LogPathName=" + PathOf("velkodar.log") + "\n\r  PIDPathName=" +
+                              PathOf("velkodar.pid") + "\n\r  MissPathName=" + PathOf("velkodar.mis") + "\n\r";
+    const std::string steps1 = "  creating instance for config file\n\r  reading global settings...\n\r";
+    const std::string steps2 = "  reading no of events\n\r  reading events...\n\r";
+    const std::string steps3 = "  destroying instance of config file\n\r";
+    const std::string proofSteps = "COMPSEC points to \n\rproofing email feature\n\r";
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, ""},
+        {1, entry + kill + proof + proofDone},
+        {2, entry + steps1 + kill + steps2 + steps3 + proof + proofSteps + proofDone},
+        {3, entry + steps1 + kill + steps2 + paths + steps3 + proof + proofSteps + proofDone},
+    };
+    for (const auto& [level, expected] : cases) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        StdErr->Handle = fds[1];
+        DebugLevel = level;
+        Read({"[Events]", "NoOfEvents=0"});
+        DebugLevel = 0;
+        StdErr->Handle = 2;
+        close(fds[1]);
+        std::string out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        EXPECT_EQ(out, expected) << level;
+    }
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The real daemon, started headless in a temporary directory.
 #include "HeadlessDaemon.h"
 
-#include <chrono>
+#include "Clock.h"
+
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,7 @@ TEST_F(StartupBinary, FindsItsConfigurationWritesLogAndProcessIdFile)
               "RunSemOnly=True\r\nSemPath=never.sem\r\n");
     Start({});
     ASSERT_TRUE(WaitForFile("velkodar.pid", 20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SleepMs(100);
     EXPECT_EQ(ReadText("velkodar.pid"), std::to_string(pid_) + "\r\n");
     const std::string log = ReadText("velkodar.log");
     EXPECT_NE(log.find("+ "), std::string::npos);

@@ -81,6 +81,8 @@ protected:
     {
         ASSERT_TRUE(RunCommand(Tmux("new-session -d -s vkd -x 80 -y 50 " +
                                     Quoted("sh " + Quoted((dir_ / "run.sh").string())))));
+        // The pane stays after the daemon has ended, so its last lines can be read.
+        ASSERT_TRUE(RunCommand(Tmux("set-window-option -t vkd remain-on-exit on")));
     }
 
     std::string Pane() const
@@ -230,6 +232,8 @@ TEST_F(TmuxDaemon, ScreensAndKeysOnARealTerminal)
     SendLiteral("q");
     ASSERT_TRUE(WaitForFile("rc", 20)) << Pane();
     EXPECT_EQ(ReadText("rc"), "0\n");
+    // The farewell stays readable on the terminal after the end.
+    EXPECT_TRUE(WaitFor({"Goodbye.", "Hope to see you again soon :-)."})) << Pane();
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "UEnd.h"
 #include "UGlobals.h"
 #include "UMail.h"
+#include "UStart.h"
 #include "UVelkoBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -114,9 +117,39 @@ TEST_F(ProgramEnd, StepsRunInTheirOrderAndTheCodeIsKept)
     EXPECT_TRUE(ScreenShows("Goodbye."));
     EXPECT_TRUE(ScreenShows("Hope to see you again soon :-)."));
     EXPECT_TRUE(Records("shutdown.args").empty()); // Shutdown not set
-    EXPECT_FALSE(LogFile);
     EXPECT_FALSE(KillObj);
-    EXPECT_FALSE(StdErr);
+    EXPECT_TRUE(KillList.empty());
+    // Threads that are not waited for may still write to the log and the trace.
+    EXPECT_TRUE(LogFile);
+    EXPECT_TRUE(StdErr);
+}
+
+TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
+{
+    std::array<std::unique_ptr<TEvent>, MaxEvents + 1> table;
+    table[1] = std::make_unique<TEvent>();
+    TEvent& event = *table[1];
+    event.Name = "late";
+    event.Program = PathOf("no-such-program");
+    event.RunAtEnd = true;
+    event.SemDelay = 1;
+    event.SemSeen = true; // the start thread waits its delay first
+    ReplaceEventTable(std::move(table), 1);
+    // The start thread's delay lasts until the end is over.
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<bool> endOver{false};
+    clock_.OnSleep([&](TTestClock&) {
+        while (std::this_thread::get_id() != mainThread && !endOver)
+            TSystemClock().Sleep(1);
+    });
+    EXPECT_EQ(RunEnd(0), 0);
+    endOver = true;
+    WaitForStartThreads();
+    clock_.OnSleep(nullptr);
+    const auto texts = LogTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.rfind("StartEvent: late, day: ", 0) == 0; }));
+    EXPECT_LT(LogIndex("done."), static_cast<int>(texts.size()) - 1);
 }
 
 TEST_F(ProgramEnd, ConsoleIsBackInNormalModeWithTheFarewellAtTheBottom)

@@ -138,6 +138,29 @@ TEST_F(UpdateNext, AfterAStartTheNextStartLiesInALaterMinute)
     EXPECT_EQ(Ms(fresh->EDateTime), Ms(At(2024, 3, 20, 10, 0, 30)));
 }
 
+TEST_F(UpdateNext, ThePauseAfterAStartAtTheEndOfAMinuteKeepsTheNextMinutesStart)
+{
+    // A start semaphore makes a one-minute repeat due at 10:00:59.980; the main loop computes
+    // the next start after its pause of 50 ms, in the next minute.
+    WriteFile("go.sem", "");
+    SetNow(MsToDateTime(Ms(At(2024, 3, 20, 10, 0, 59)) + 980));
+    auto e = Plain(At(2024, 3, 20, 9, 30));
+    e->RunEveryXMin = 1;
+    e->EDateTime = At(2024, 3, 20, 10, 1);
+    e->SemPath = PathOf("go.sem");
+    ASSERT_TRUE(e->Schedule());
+    clock_.Advance(50);
+    e->UpdateNextStart();
+    EXPECT_EQ(Ms(e->EDateTime), Ms(At(2024, 3, 20, 10, 1))) << Iso(e->EDateTime);
+    SetNow(At(2024, 3, 20, 10, 1, 5));
+    EXPECT_TRUE(e->Schedule());
+
+    // Long after the last decision the next start counts from now.
+    SetNow(At(2024, 3, 20, 10, 5, 1));
+    e->UpdateNextStart();
+    EXPECT_EQ(Ms(e->EDateTime), Ms(At(2024, 3, 20, 10, 6)));
+}
+
 TEST_F(UpdateNext, AListMomentLaterInTheStartMinuteIsPassed)
 {
     SetCountry(Settings24());

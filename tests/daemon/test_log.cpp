@@ -5,6 +5,7 @@
 #include "Ulog.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -62,14 +63,31 @@ TEST_F(LogFileTest, UnwritableLogDropsLinesSilently)
 
 TEST_F(LogFileTest, ReadOnlyFileIsNeverReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write to read-only files";
     WriteFile("ro.log", "old\r\n");
-    std::filesystem::permissions(PathOf("ro.log"), std::filesystem::perms::owner_read);
-    bool ok = true;
-    TLogfile log(PathOf("ro.log"), "VKD", ok);
-    EXPECT_FALSE(ok);
-    log.lWrite('+', "lost");
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+    std::filesystem::permissions(PathOf("ro.log"), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    // Root may write any file: the log is tried by an ordinary user in a child process.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
+        bool ok = true;
+        TLogfile log(PathOf("ro.log"), "VKD", ok);
+        try {
+            log.lWrite('+', "lost");
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile("ro.log"), "old\r\n");
 }
 

@@ -8,9 +8,34 @@
 #include "Ulog.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <unistd.h>
 
 namespace {
+
+// Runs the body with standard error going into a file; returns what was written there.
+template <typename F>
+std::string CapturedStdErr(const std::string& file, F body)
+{
+    const int saved = dup(2);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    try {
+        body();
+    } catch (...) {
+        dup2(saved, 2);
+        close(saved);
+        throw;
+    }
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct CommandLineCase {
     std::vector<std::string> args;
@@ -68,11 +93,7 @@ TEST_F(CommandLine, OnlyTheFirstTwoArgumentsCount)
 
 class FindConfig : public DaemonFixture {
 protected:
-    void TearDown() override
-    {
-        unsetenv("ETC");
-        DaemonFixture::TearDown();
-    }
+    EnvRestore etc_{"ETC"};
 };
 
 TEST_F(FindConfig, NameThenCurrentDirectoryThenEtc)
@@ -114,6 +135,24 @@ TEST_F(FindConfig, EtcUnsetTriesTheRootDirectory)
     name = "tmp"; // "/" + name exists as a directory
     EXPECT_TRUE(FindCfgFile(name));
     EXPECT_EQ(name, "/tmp");
+}
+
+TEST_F(FindConfig, NamesAreTakenLiterally)
+{
+    std::filesystem::create_directories(PathOf("etc"));
+    WriteFile("a1.cfg", "");
+    WriteFile("x1.cfg", "");
+    WriteFile("etc/b[1].cfg", "");
+    setenv("ETC", PathOf("etc").c_str(), 1);
+    // The empty name would otherwise match the current directory and then "/" itself.
+    for (const std::string given : {"", "a?.cfg", "*.cfg", "x[1].cfg"}) {
+        std::string name = given;
+        EXPECT_FALSE(FindCfgFile(name)) << given;
+        EXPECT_EQ(name, given);
+    }
+    std::string name = "b[1].cfg";
+    EXPECT_TRUE(FindCfgFile(name));
+    EXPECT_EQ(name, PathOf("etc") + "/b[1].cfg");
 }
 
 class StartupSteps : public DaemonFixture {};
@@ -160,6 +199,181 @@ TEST_F(StartupSteps, StartScreenKeyBecomesTheLastKey)
     EXPECT_EQ(ScreenLines()[9], "  Welcome to Velkodar 2.0beta3.");
     EXPECT_EQ(ScreenLines()[11], "  I got the process id       : " + std::to_string(ProcessId));
     EXPECT_TRUE(ScreenShows("  This is beta testing software. Use with care."));
+}
+
+class InitSteps : public DaemonFixture {
+protected:
+    void SetUp() override
+    {
+        DaemonFixture::SetUp();
+        setenv("ETC", PathOf("no-etc").c_str(), 1);
+        Con().ClrScr();
+    }
+    void TearDown() override
+    {
+        KillObj.reset();
+        DebugLevel = 0;
+        DaemonFixture::TearDown();
+    }
+    // Runs Init; the exit code it ended with, or none.
+    std::optional<int> RunInit(const std::vector<std::string>& args)
+    {
+        try {
+            Init(args);
+        } catch (const TProgramExit& exit) {
+            return exit.Code;
+        }
+        return std::nullopt;
+    }
+
+    EnvRestore etc_{"ETC"};
+};
+
+TEST_F(InitSteps, MissingConfigurationEndsWithCodeOneAndItsMessage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string shownName;
+    };
+    const std::vector<Case> cases = {
+        {{"-c"}, ""},
+        {{"-cnone.cfg"}, "none.cfg"},
+        {{"-c*.cfg"}, "*.cfg"},
+    };
+    WriteFile("other.cfg", "");
+    for (const auto& c : cases) {
+        Con().ClrScr();
+        EXPECT_EQ(RunInit(c.args), 1) << c.shownName;
+        const std::vector<std::string> expected = {
+            "", "Velkodar version 2.0beta3.", "init...", "checking debug mode...", "",
+            "Configurationfile " + c.shownName + " does not exist in this directory",
+            "or the etc-directory. Program terminated.",
+            "You can create a configuration with vkdsetup.exe or manually with",
+            "any text editor. Please refer to the html documentation for details.", ""};
+        const auto lines = ScreenLines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10), expected) << c.shownName;
+        EXPECT_EQ(Con().At(1, 6).Attr & 0x0f, 12) << c.shownName;
+        EXPECT_EQ(CfgPathName, c.shownName);
+    }
+}
+
+TEST_F(InitSteps, FoundConfigurationIsRecordedAndAnnounced)
+{
+    WriteFile("velkodar.cfg", "[Events]\r\n");
+    std::string trace;
+    std::optional<int> code;
+    trace = CapturedStdErr(PathOf("stderr.txt"), [&] { code = RunInit({}); });
+    EXPECT_FALSE(code.has_value());
+    EXPECT_EQ(trace, "");
+    EXPECT_EQ(CfgPathName, "velkodar.cfg");
+    EXPECT_TRUE(CfgFileInfo.Found);
+    EXPECT_EQ(CfgFileInfo.Size, 10);
+    EXPECT_EQ(WorkDir, dir_.string());
+    EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
+    EXPECT_EQ(PIDPathName, PathOf("velkodar.pid"));
+    EXPECT_EQ(MissPathName, PathOf("velkodar.mis"));
+    EXPECT_FALSE(LoggingEnabled);
+    EXPECT_EQ(ScreenLines()[4], "reading config velkodar.cfg...");
+}
+
+TEST_F(InitSteps, DebugModeIsAnnouncedOnConsoleAndTrace)
+{
+    WriteFile("velkodar.cfg", "[Events]\r\n");
+    std::optional<int> code;
+    const std::string trace = CapturedStdErr(PathOf("stderr.txt"), [&] { code = RunInit({"-d2"}); });
+    EXPECT_FALSE(code.has_value());
+    EXPECT_EQ(ScreenLines()[4], "  Velkodar debug mode level 2 enabled. Out goes to stderr...");
+    EXPECT_EQ(Con().At(3, 5).Attr & 0x0f, 12);
+    EXPECT_EQ(ScreenLines()[5], "reading config velkodar.cfg...");
+    EXPECT_EQ(Con().At(1, 6).Attr & 0x0f, 7);
+    EXPECT_EQ(trace, "Velkodar debug mode level 2 enabled.\n\r"
+                     "DateSeparator is: / TimeSeparator is: :\n\r"
+                     "CfgPathName is: velkodar.cfg\n\r"
+                     "my dir is " + dir_.string() + "\n\r"
+                     "FindFirst: configfile.name = velkodar.cfg size = 10\n\r");
+}
+
+// Puts events with the given names into the table; a name ending in "*" runs at start-up.
+// Every event is a kill event of an unknown name, so starting it does nothing else.
+void UseEvents(const std::vector<std::string>& names)
+{
+    TEventTable table;
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto e = std::make_unique<TEvent>();
+        e->Name = names[i];
+        e->RunAtStartup = !names[i].empty() && names[i].back() == '*';
+        if (e->RunAtStartup)
+            e->Name.pop_back();
+        e->Type = "k";
+        e->Program = "no such event";
+        table[i + 1] = std::move(e);
+    }
+    ReplaceEventTable(std::move(table), static_cast<int>(names.size()));
+}
+
+TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)
+{
+    LoggingEnabled = false;
+    std::vector<std::string> screen;
+    clock_.OnSleep([&](TTestClock&) {
+        if (screen.empty())
+            screen = ScreenLines();
+    });
+    const auto before = clock_.NowMs();
+    int code = -1;
+    try {
+        CheckForEvents();
+    } catch (const TProgramExit& exit) {
+        code = exit.Code;
+    }
+    clock_.OnSleep(nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_GE(clock_.NowMs() - before, 10000);
+    const auto texts = LogTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+              (std::vector<std::string>{"no event specified... ",
+                                        "Hey, what do you think should I do without any event?",
+                                        "I terminate now."}));
+    EXPECT_EQ(ReadFile("velkodar.log").substr(0, 2), "! ");
+    const std::string shown = [&] {
+        std::string all;
+        for (const auto& l : screen)
+            all += l + "\n";
+        return all;
+    }();
+    EXPECT_NE(shown.find("You have no event specified.\nTerminating...\n10 seconds."), std::string::npos)
+        << shown;
+}
+
+TEST_F(StartupSteps, WithEventsTheCheckDoesNothing)
+{
+    UseEvents({"one"});
+    EXPECT_NO_THROW(CheckForEvents());
+    EXPECT_EQ(ReadFile("velkodar.log"), "");
+}
+
+TEST_F(StartupSteps, StartupEventsRunWithLoggingOffAndAPauseEach)
+{
+    for (const bool logging : {true, false}) {
+        std::filesystem::remove(PathOf("velkodar.log"));
+        Con().ClrScr();
+        UseEvents({"one*", "two", "three*"});
+        LoggingEnabled = logging;
+        std::vector<bool> loggingDuringPauses;
+        clock_.OnSleep([&](TTestClock&) { loggingDuringPauses.push_back(LoggingEnabled); });
+        const auto before = clock_.NowMs();
+        RunEventsAtStartup();
+        clock_.OnSleep(nullptr);
+        EXPECT_EQ(LoggingEnabled, logging);
+        EXPECT_EQ(loggingDuringPauses, (std::vector<bool>{false, false})) << logging;
+        EXPECT_EQ(clock_.NowMs() - before, 1000) << logging;
+        EXPECT_EQ(LogTexts(), (std::vector<std::string>{"starting event one at startup.",
+                                                        "starting event three at startup."}))
+            << logging;
+        EXPECT_EQ(ScreenLines()[0], "starting event one.");
+        EXPECT_EQ(ScreenLines()[1], "starting event three.");
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,47 @@ TEST(AtomicWriteBack, FailingWriteLeavesTheOldFileWhole)
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
 }
 
+// Runs a write-back in a child as an ordinary user (root may write any file) and returns the
+// child's exit code: 0 when Destroy raised EInOutError.
+int WriteBackAsOrdinaryUser(const std::string& path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(4);
+        int code = 3;
+        try {
+            TAsciiIniFile ini(path);
+            ini.WriteString("s", "k", "2");
+            ini.Destroy();
+            code = 1;
+        } catch (const EInOutError&) {
+            code = 0;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The directory lets anyone replace the file, but the file itself is read-only.
+TEST(AtomicWriteBack, ReadOnlyFileIsNotReplaced)
+{
+    TTempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string path = dir.File("velkodar.cfg");
+    WriteBytes(path, kOld);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(WriteBackAsOrdinaryUser(path), 0);
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
+}
+
 TEST(AtomicWriteBack, SuccessfulWriteLeavesNoTemporaryFile)
 {
     TTempDir dir;
@@ -87,5 +129,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, PermissionTest, testing::Values(
     fs::perms::owner_read | fs::perms::owner_write,
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_all | fs::perms::others_read));
+
+TEST(AtomicWriteBack, LinkedFileIsWrittenThroughItsLink)
+{
+    TTempDir dir;
+    fs::create_directory(dir.Path() / "real");
+    const std::string target = dir.File("real/velkodar.cfg");
+    const std::string link = dir.File("velkodar.cfg");
+    WriteBytes(target, kOld);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/velkodar.cfg", link);
+    {
+        TAsciiIniFile ini(link);
+        ini.WriteString("s", "k", "2");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real/velkodar.cfg");
+    EXPECT_EQ(ReadBytes(target), "[s]\r\n\r\nk=2\r\n\r\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"real", "velkodar.cfg"}));
+}
+
+// A file the write-back creates gets what the umask leaves of rw-rw-rw-, as any new file.
+class NewFileModeTest : public testing::TestWithParam<mode_t> {};
+
+TEST_P(NewFileModeTest, NewFileFollowsTheUmask)
+{
+    TTempDir dir;
+    const std::string path = dir.File("velkodar.cfg");
+    const mode_t saved = umask(GetParam());
+    {
+        TAsciiIniFile ini(path);
+        ini.WriteString("s", "k", "1");
+    }
+    umask(saved);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, NewFileModeTest, testing::Values(mode_t{022}, mode_t{077}, mode_t{002}));
 
 } // namespace

@@ -25,6 +25,8 @@ const TCountrySettings kIso12{'-', ':', 2, true, false, "AM", "PM"};
 const TCountrySettings kBritish{'/', ':', 1, false, true, "am", "pm"};
 // A blank between the numbers of a date.
 const TCountrySettings kBlankDate{' ', ':', 1, true, true, "am", "pm"};
+// A blank between the numbers of a time, on the 12-hour clock.
+const TCountrySettings kBlankTime{'/', ' ', 0, false, false, "am", "pm"};
 
 struct TMoment {
     int Year, Month, Day, Hour, Minute, Second;
@@ -97,6 +99,8 @@ const std::vector<TWriteCase> kWriteCases = {
      "09-01-02 11:59:59 PM", "11:59 PM", "2009-01-02", "2009-01-02 11:59:59 PM"},
     {"blank date separator", kBlankDate, {2024, 3, 24, 21, 5, 7}, "24 03 24", "21:05:07", "24 03 24 21:05:07",
      "21:05", "24 03 2024", "24 03 2024 21:05:07"},
+    {"blank time separator", kBlankTime, {2024, 3, 24, 21, 5, 7}, "03/24/24", "9 05 07 pm",
+     "03/24/24 9 05 07 pm", "9:05 pm", "03/24/2024", "03/24/2024 9 05 07 pm"},
     {"three-digit year", kDefaults, {812, 7, 4, 13, 0, 0}, "07/04/12", "1:00:00 pm", "07/04/12 1:00:00 pm",
      "1:00 pm", "07/04/0812", "07/04/0812 1:00:00 pm"},
 };
@@ -256,6 +260,11 @@ TEST_F(DateTextTest, DaemonReadsTimes)
         {kGerman24, "21:05:07", At(21, 5, 7)},
         {kGerman24, "09:05 pm", At(21, 5)},
         {kIso12, "09:05:07 PM", At(21, 5, 7)},
+        {kBlankTime, "9 05 07", At(9, 5, 7)},
+        {kBlankTime, "9 05 pm", At(21, 5)},
+        {kBlankTime, "9 pm", At(21, 0)},
+        {kBlankTime, "9  05", At(9, 5)},
+        {kBlankTime, "9 05 x", kFails},
     };
     CheckReads(
         cases, [](const TReadCase& c) { return Ms(DaemonStrToTime(c.Text, c.Settings)); }, TimeMs);
