@@ -16,8 +16,6 @@
 
 namespace {
 
-// The console starts in the normal mode of 25 lines.
-constexpr int kSavedLastMode = 25;
 constexpr int kEndStartPauseMs = 500;
 constexpr int kMailHandOverMs = 30000;
 
@@ -94,7 +92,7 @@ bool TOS2Kill::Kill(const std::string& target)
 void EndProgram(int code)
 {
     Trace(1, "Entry: EndProgram");
-    Con().SetMode(kSavedLastMode);
+    Con().SetMode(SavedLastMode);
     Con().ClrScr();
     StartEventsAtEnd();
     DeletePIDFile();

@@ -17,6 +17,8 @@ TDateTime StartTime = 0.0;
 std::int32_t SignHour = 0;
 TCfgFileInfo CfgFileInfo;
 
+int SavedLastMode = 25;
+
 char LastKey = ' ';
 std::atomic<bool> LoggingEnabled{false};
 bool DetailView = false;

@@ -33,6 +33,9 @@ struct TCfgFileInfo {
 };
 extern TCfgFileInfo CfgFileInfo;
 
+// The console's line count found at start; the end sets it back.
+extern int SavedLastMode;
+
 extern char LastKey; // ' ' means no command
 extern std::atomic<bool> LoggingEnabled; // read by start and mail threads
 extern bool DetailView;

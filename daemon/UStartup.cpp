@@ -90,6 +90,7 @@ void Init(const std::vector<std::string>& args)
     DecodeTime(Now(), h, m, s, ms);
     SignHour = h;
     ResetSettings();
+    SavedLastMode = Con().Lines();
     WorkDir = GetCurrentDir();
     LogPathName = JoinPath(WorkDir, "velkodar.log");
     PIDPathName = JoinPath(WorkDir, "velkodar.pid");

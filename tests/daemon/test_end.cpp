@@ -152,8 +152,9 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     EXPECT_LT(LogIndex("done."), static_cast<int>(texts.size()) - 1);
 }
 
-TEST_F(ProgramEnd, ConsoleIsBackInNormalModeWithTheFarewellAtTheBottom)
+TEST_F(ProgramEnd, ConsoleIsBackInTheModeFoundAtStartWithTheFarewellAtTheBottom)
 {
+    SavedLastMode = 25;
     Con().SetMode(50);
     EXPECT_EQ(RunEnd(0), 0);
     EXPECT_EQ(Con().Lines(), 25);
