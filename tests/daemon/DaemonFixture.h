@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ protected:
     // Lines of the console's screen, trailing blanks removed.
     std::vector<std::string> ScreenLines() const;
     bool ScreenShows(const std::string& text) const;
+    // What the debug trace writes while the body runs.
+    static std::string TraceOf(const std::function<void()>& body);
 
     std::filesystem::path dir_;
     std::filesystem::path oldCwd_;

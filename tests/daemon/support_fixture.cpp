@@ -113,3 +113,20 @@ bool DaemonFixture::ScreenShows(const std::string& text) const
             return true;
     return false;
 }
+
+std::string DaemonFixture::TraceOf(const std::function<void()>& body)
+{
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    StdErr->Handle = fds[1];
+    body();
+    StdErr->Handle = 2;
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    return out;
+}

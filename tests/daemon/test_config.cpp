@@ -325,20 +325,9 @@ TEST_F(ConfigRead, TraceLinesFollowTheDebugLevel)
         {3, entry + steps1 + kill + steps2 + paths + steps3 + proof + proofSteps + proofDone},
     };
     for (const auto& [level, expected] : cases) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        StdErr->Handle = fds[1];
         DebugLevel = level;
-        Read({"[Events]", "NoOfEvents=0"});
+        const std::string out = TraceOf([this] { Read({"[Events]", "NoOfEvents=0"}); });
         DebugLevel = 0;
-        StdErr->Handle = 2;
-        close(fds[1]);
-        std::string out;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
         EXPECT_EQ(out, expected) << level;
     }
 }

@@ -119,31 +119,11 @@ TEST(MonthNames, ThreeLetters)
         EXPECT_EQ(MonthName(m), names[m - 1]);
 }
 
-class TraceTest : public DaemonFixture {
-protected:
-    // Runs the body with the trace going into a pipe; returns what it wrote.
-    template <typename F>
-    std::string Captured(F body)
-    {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        StdErr->Handle = fds[1];
-        body();
-        StdErr->Handle = 2;
-        close(fds[1]);
-        std::string out;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        return out;
-    }
-};
+class TraceTest : public DaemonFixture {};
 
 TEST_F(TraceTest, TextThenLfThenCr)
 {
-    const std::string out = Captured([] { StdErr->Write("0123456789"); });
+    const std::string out = TraceOf([] { StdErr->Write("0123456789"); });
     EXPECT_EQ(out, std::string("0123456789\n\r"));
     EXPECT_EQ(out.size(), 12u);
 }
@@ -158,7 +138,7 @@ TEST_F(TraceTest, LevelsIncludeTheLevelsBelow)
         {0, ""}, {1, "1\n\r"}, {2, "1\n\r2\n\r"}, {3, "1\n\r2\n\r3\n\r"}, {9, "1\n\r2\n\r3\n\r"}};
     for (const auto& c : cases) {
         DebugLevel = c.debugLevel;
-        const std::string out = Captured([] {
+        const std::string out = TraceOf([] {
             Trace(1, "1");
             Trace(2, "2");
             Trace(3, "3");

@@ -18,19 +18,18 @@ namespace fs = std::filesystem;
 
 const std::string kOld = "; old content\r\n[s]\r\nk=1\r\n";
 
-// Runs a write-back of a long value in a child whose file size limit is far below it, and
-// returns the child's exit code: 0 when Destroy raised EInOutError.
-int WriteBackUnderSizeLimit(const std::string& path)
+// Writes the value back in a child process prepared by the setup, and returns the child's exit
+// code: 0 when Destroy raised EInOutError.
+template <typename TSetup>
+int WriteBackInChild(const std::string& path, const std::string& value, TSetup setup)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64, 64};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        setup();
         int code = 3;
         try {
             TAsciiIniFile ini(path);
-            ini.WriteString("s", "k", std::string(4000, 'x'));
+            ini.WriteString("s", "k", value);
             ini.Destroy();
             code = 1;
         } catch (const EInOutError&) {
@@ -44,6 +43,26 @@ int WriteBackUnderSizeLimit(const std::string& path)
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// A long value in a child whose file size limit is far below it.
+int WriteBackUnderSizeLimit(const std::string& path)
+{
+    return WriteBackInChild(path, std::string(4000, 'x'), [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+}
+
+// As an ordinary user: root may write any file.
+int WriteBackAsOrdinaryUser(const std::string& path)
+{
+    return WriteBackInChild(path, "2", [] {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(4);
+    });
 }
 
 TEST(AtomicWriteBack, FailingWriteLeavesTheOldFileWhole)
@@ -54,34 +73,6 @@ TEST(AtomicWriteBack, FailingWriteLeavesTheOldFileWhole)
     EXPECT_EQ(WriteBackUnderSizeLimit(path), 0);
     EXPECT_EQ(ReadBytes(path), kOld);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
-}
-
-// Runs a write-back in a child as an ordinary user (root may write any file) and returns the
-// child's exit code: 0 when Destroy raised EInOutError.
-int WriteBackAsOrdinaryUser(const std::string& path)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(4);
-        int code = 3;
-        try {
-            TAsciiIniFile ini(path);
-            ini.WriteString("s", "k", "2");
-            ini.Destroy();
-            code = 1;
-        } catch (const EInOutError&) {
-            code = 0;
-        } catch (...) {
-            code = 2;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 // The directory lets anyone replace the file, but the file itself is read-only.
