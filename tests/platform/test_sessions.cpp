@@ -316,9 +316,11 @@ TEST_F(SessionsTest, StopSessionTerminatesTheWholeProcessGroup)
 {
     // Both loops end by themselves after about 20 seconds, should the stop fail.
     const std::string wait = "i=0; while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done";
-    WriteScript("work/long", "echo $$ > pid.tmp && mv pid.tmp '" + At("pid") + "'\n( trap 'echo term > \"" + At("child-term") +
-                                 "\"; exit 0' TERM; " + wait + " ) &\ntrap 'echo term > \"" + At("leader-term") +
-                                 "\"; exit 0' TERM\n" + wait + "\n");
+    // The pid is written only once both traps stand, so the stop never comes too early.
+    WriteScript("work/long", "trap 'echo term > \"" + At("leader-term") + "\"; exit 0' TERM\n( trap 'echo term > \"" +
+                                 At("child-term") + "\"; exit 0' TERM; : > '" + At("child-ready") + "'; " + wait +
+                                 " ) &\nwhile [ ! -f '" + At("child-ready") + "' ]; do sleep 0.01; done\necho $$ > pid.tmp && mv pid.tmp '" +
+                                 At("pid") + "'\n" + wait + "\n");
     const auto result = sessions_.StartProcessSession(At("work"), "long", "", true);
     ASSERT_EQ(result.Code, 0);
     ASSERT_NE(result.SessionId, 0u);
