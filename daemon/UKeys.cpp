@@ -65,7 +65,7 @@ bool RunEditor()
 {
     Con().Suspend();
     SetTerminalLent(true);
-    const TRunResult result = RunAndWait("cmd.exe", "/C " + Editor + " " + CfgPathName, true);
+    const TRunResult result = RunAndWait("cmd.exe", "/C " + Editor + " " + ShellWord(CfgPathName), true);
     SetTerminalLent(false);
     Con().Resume();
     return result.Succeeded();

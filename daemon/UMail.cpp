@@ -55,17 +55,6 @@ std::string CreateMailFile(const std::string& content)
     throw EInOutError("cannot create mail file in " + WorkDir, kErrFileNotFound);
 }
 
-// The path as one word of the parameter text, which is split as a shell splits words.
-std::string AsOneWord(const std::string& path)
-{
-    if (path.find_first_of(" \t'\"\\") == std::string::npos)
-        return path;
-    std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // The parameter text with its first "$FILE", in any letter case, replaced; false when none.
 bool BuildMailParameters(const std::string& pattern, const std::string& mailFile, std::string& parameters)
 {
@@ -73,7 +62,7 @@ bool BuildMailParameters(const std::string& pattern, const std::string& mailFile
     const auto pos = UpperStr(pattern).find(placeholder);
     if (pos == std::string::npos)
         return false;
-    parameters = pattern.substr(0, pos) + AsOneWord(mailFile) + pattern.substr(pos + placeholder.size());
+    parameters = pattern.substr(0, pos) + ShellWord(mailFile) + pattern.substr(pos + placeholder.size());
     return true;
 }
 

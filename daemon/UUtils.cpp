@@ -54,6 +54,16 @@ std::string ReverseStr(const std::string& s)
     return std::string(s.rbegin(), s.rend());
 }
 
+std::string ShellWord(const std::string& text)
+{
+    if (!text.empty() && text.find_first_of(" \t\n'\"\\$`;&|<>()*?[]{}~#!") == std::string::npos)
+        return text;
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string JoinPath(const std::string& dir, const std::string& name)
 {
     return dir + "/" + name;

@@ -13,6 +13,9 @@ std::string TwoDigits(int n);
 // ASCII letters a-z to A-Z only.
 std::string UpperStr(const std::string& s);
 std::string ReverseStr(const std::string& s);
+// The text as one word of a parameter text, which is split as a shell splits words: quoted
+// when it holds blanks, quotes, backslashes or other characters the shell treats specially.
+std::string ShellWord(const std::string& text);
 // Path of a name in a directory, with "/" between them.
 std::string JoinPath(const std::string& dir, const std::string& name);
 

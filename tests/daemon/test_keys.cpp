@@ -424,6 +424,19 @@ TEST_F(KeysTest, FailingEditorWarnsCountsDownAndRereadsAnyway)
     EXPECT_EQ(Event(1).Name, "alpha");
 }
 
+TEST_F(KeysTest, EditorGetsAConfigurationPathWithBlanksAsOneArgument)
+{
+    std::filesystem::create_directory(PathOf("my $dir"));
+    std::filesystem::copy_file(PathOf("velkodar.cfg"), PathOf("my $dir/velkodar.cfg"));
+    WriteFile("count.sh", "#!/bin/sh\necho \"$#:$1\" > \"" + PathOf("editor.marker") + "\"\n");
+    std::filesystem::permissions(PathOf("count.sh"), std::filesystem::perms::owner_all);
+    CfgPathName = PathOf("my $dir/velkodar.cfg");
+    Editor = PathOf("count.sh");
+    char key = 'c';
+    HandleKey(key);
+    EXPECT_EQ(ReadFile("editor.marker"), "1:" + PathOf("my $dir/velkodar.cfg") + "\n");
+}
+
 TEST_F(KeysTest, MissingEditorCountsAsAnError)
 {
     WriteConfig("no-such-editor");

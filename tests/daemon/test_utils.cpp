@@ -1,6 +1,7 @@
 #include "DaemonFixture.h"
 
 #include "Console.h"
+#include "Sessions.h"
 #include "UUtils.h"
 
 #include <filesystem>
@@ -40,6 +41,23 @@ TEST(TextRoutines, TwoDigitsUpperAndReverse)
     EXPECT_EQ(UpperStr("\xe4\xf6"), "\xe4\xf6"); // letters beyond ASCII stay
     EXPECT_EQ(ReverseStr(""), "");
     EXPECT_EQ(ReverseStr("abc"), "cba");
+}
+
+TEST(ShellWord, AnyTextSurvivesTheShellsWordSplittingWhole)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/etc/velkodar.cfg", "/etc/velkodar.cfg"},
+        {"my dir/velkodar.cfg", "'my dir/velkodar.cfg'"},
+        {"it's", "'it'\\''s'"},
+        {"$HOME;rm x", "'$HOME;rm x'"},
+        {"", "''"},
+    };
+    for (const auto& [text, word] : cases) {
+        EXPECT_EQ(ShellWord(text), word) << text;
+        const auto words = SplitShellWords("-x " + ShellWord(text) + " -y");
+        ASSERT_TRUE(words.has_value()) << text;
+        EXPECT_EQ(*words, (std::vector<std::string>{"-x", text, "-y"})) << text;
+    }
 }
 
 class FileRoutines : public DaemonFixture {};
