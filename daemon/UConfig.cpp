@@ -15,8 +15,6 @@
 
 namespace {
 
-using TTable = std::array<std::unique_ptr<TEvent>, MaxEvents + 1>;
-
 // Marks a key that is not in the file, so that a missing key and an empty value differ.
 const std::string kMissing("\x01missing");
 
@@ -200,7 +198,9 @@ void ProofEmail()
         EmailFrom = std::string("Velkodar ") + VersionText;
 }
 
-void ProofTable(TTable& table, int count)
+} // namespace
+
+void CfgReadProof(TEventTable& table, int count)
 {
     Trace(1, "Entry: CfgReadProof");
     const std::string comspec = CommandProcessorName();
@@ -213,7 +213,7 @@ void ProofTable(TTable& table, int count)
     Trace(1, "Done: CfgReadProof");
 }
 
-void ProofTableEvents(TTable& table, int count)
+void CfgReadProofEvents(TEventTable& table, int count)
 {
     Trace(1, "Entry: CfgReadProofEvents");
     for (int n = 1; n <= count; ++n) {
@@ -221,8 +221,6 @@ void ProofTableEvents(TTable& table, int count)
         table[n]->UpdateNextStart();
     }
 }
-
-} // namespace
 
 void CfgRead()
 {
@@ -239,27 +237,15 @@ void CfgRead()
     // The table holds events 1 to 99; a negative count reads none.
     const int count = std::clamp(ini.ReadInteger("Events", "NoOfEvents", 0), 0, MaxEvents);
     Trace(2, "  reading events...");
-    TTable fresh;
+    TEventTable fresh;
     for (int n = 1; n <= count; ++n)
         fresh[n] = ReadEvent(ini, n);
     Trace(3, "  LogPathName=" + LogPathName);
     Trace(3, "  PIDPathName=" + PIDPathName);
     Trace(3, "  MissPathName=" + MissPathName);
     Trace(2, "  destroying instance of config file");
-    ProofTable(fresh, count);
-    ProofTableEvents(fresh, count);
+    CfgReadProof(fresh, count);
+    CfgReadProofEvents(fresh, count);
     ReplaceEventTable(std::move(fresh), count);
     Trace(1, "Done: CfgRead");
-}
-
-void CfgReadProof()
-{
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    ProofTable(EventTable, EventCount);
-}
-
-void CfgReadProofEvents()
-{
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    ProofTableEvents(EventTable, EventCount);
 }

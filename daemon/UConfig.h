@@ -1,11 +1,14 @@
 // Reading and checking the configuration file.
 #pragma once
 
+#include "UVelkoBase.h"
+
 // Reads the whole configuration into the settings and a new event table, then checks both.
 // Raises EIniFileError when the file cannot be opened; conversion errors of an event's time
 // and date keys become the event's error text.
 void CfgRead();
-// Batch-file events through the command processor, and the mail settings.
-void CfgReadProof();
+// Batch-file events through the command processor, and the mail settings; for events 1 to count
+// of a table that CfgRead is about to put in place.
+void CfgReadProof(TEventTable& table, int count);
 // Each event's own check and first next start.
-void CfgReadProofEvents();
+void CfgReadProofEvents(TEventTable& table, int count);

@@ -23,28 +23,6 @@ std::string DirOf(const std::string& path)
     return pos == 0 ? "/" : path.substr(0, pos);
 }
 
-int GlobFirst(const std::string& pattern, std::string* first)
-{
-    if (pattern.empty())
-        return 0;
-    glob_t g{};
-    const int rc = glob(pattern.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &g);
-    int found = 0;
-    if (rc == 0) {
-        for (size_t i = 0; i < g.gl_pathc; ++i) {
-            struct stat st {};
-            if (stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-                found = 1;
-                if (first)
-                    *first = g.gl_pathv[i];
-                break;
-            }
-        }
-    }
-    globfree(&g);
-    return found;
-}
-
 // Creates a file of a new name beside the path, open for writing with the mode (less the umask).
 int CreateFileBeside(const std::string& path, mode_t mode, std::string& created)
 {
@@ -63,15 +41,18 @@ int CreateFileBeside(const std::string& path, mode_t mode, std::string& created)
 
 bool PathMatches(const std::string& pattern)
 {
-    return GlobFirst(pattern, nullptr) != 0;
-}
-
-std::optional<std::string> FirstMatch(const std::string& pattern)
-{
-    std::string first;
-    if (GlobFirst(pattern, &first))
-        return first;
-    return std::nullopt;
+    if (pattern.empty())
+        return false;
+    glob_t g{};
+    bool found = false;
+    if (glob(pattern.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &g) == 0) {
+        for (size_t i = 0; i < g.gl_pathc && !found; ++i) {
+            struct stat st {};
+            found = stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+        }
+    }
+    globfree(&g);
+    return found;
 }
 
 TFileInfo StatFile(const std::string& path)
@@ -145,11 +126,6 @@ void WriteFd(int fd, const std::string& bytes)
             return;
         done += static_cast<size_t>(n);
     }
-}
-
-bool IsTerminal(int fd)
-{
-    return isatty(fd) == 1;
 }
 
 TReadResult ReadFileContent(const std::string& path, std::string& content)

@@ -15,8 +15,6 @@ constexpr int kErrInvalidHandle = 6;
 // True when at least one existing file or directory matches the name (wildcards * ? [...]).
 // A name that cannot be searched (empty, missing directory, bad pattern) counts as no file.
 bool PathMatches(const std::string& pattern);
-// The first match of the name, or nothing.
-std::optional<std::string> FirstMatch(const std::string& pattern);
 
 struct TFileInfo {
     bool Found = false;
@@ -37,7 +35,6 @@ std::uint32_t GetProcessId();
 
 // Writes all bytes to a file descriptor; errors are ignored.
 void WriteFd(int fd, const std::string& bytes);
-bool IsTerminal(int fd);
 
 // The operating system's version, as major and minor number.
 void GetSystemVersion(int& major, int& minor);
