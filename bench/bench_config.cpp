@@ -38,7 +38,7 @@ std::string EventSection(int n)
     key("RunSemOnly", "False");
     key("Date", "01/15/2001");
     key("RunDaily", n % 9 == 0 ? "True" : "False");
-    for (const char* d : {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"})
+    for (const char* d : { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" })
         key(d, "True");
     key("Log", "True");
     key("Min", "False");
@@ -60,7 +60,7 @@ void BM_CfgReadOf99Events(benchmark::State& state)
     std::ofstream(dir / "velkodar.cfg", std::ios::binary) << text;
 
     Con().UseMemoryBackend();
-    SetCountry(TCountrySettings{});
+    SetCountry(TCountrySettings {});
     WorkDir = dir.string();
     CfgPathName = (dir / "velkodar.cfg").string();
     KillObj = std::make_unique<TOS2Kill>();

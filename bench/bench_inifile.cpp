@@ -28,36 +28,58 @@ struct TSectionKeys {
 using K = TKeyKind;
 
 const std::vector<TSectionKeys> kGlobalSections = {
-    {"program", {{"signtime", K::Integer, "2"}, {"CfgReadSem", K::Text, "reread.sem"},
-                 {"EndSem", K::Text, "stop.sem"}, {"LogPath", K::Text, "/var/log/vkd"},
-                 {"PIDPath", K::Text, ""}, {"MissPath", K::Text, ""}, {"editor", K::Text, "tedit.exe"},
-                 {"CheckConfig", K::Boolean, "True"}}},
-    {"screen", {{"TextColor", K::Integer, "7"}, {"InfoColor", K::Integer, "14"},
-                {"WarnColor", K::Integer, "12"}, {"BackColor", K::Integer, "1"},
-                {"LargeScreen", K::Boolean, "True"}, {"SmallScreen", K::Boolean, "False"}}},
-    {"internet", {{"EmailOnEnd", K::Boolean, "False"}, {"EmailOnTrap", K::Boolean, "True"},
-                  {"EmailOnStart", K::Boolean, "False"}, {"EmailLog", K::Boolean, "False"},
-                  {"EmailTo", K::Text, "ops@example.org"}, {"EmailFrom", K::Text, ""},
-                  {"EmailPrgParam", K::Text, "-h -f$FILE"}, {"EmailPrg", K::Text, "sendomat.exe"}}},
-    {"shutdown", {{"ShutdownKillListFile", K::Text, "kill"}, {"Shutdown", K::Boolean, "False"},
-                  {"KillProgram", K::Text, "kill.exe"}, {"KillParameter", K::Text, ""},
-                  {"ShutdownProgram", K::Text, "shutdown.exe"}}},
+    { "program",
+        { { "signtime", K::Integer, "2" }, { "CfgReadSem", K::Text, "reread.sem" }, { "EndSem", K::Text, "stop.sem" },
+            { "LogPath", K::Text, "/var/log/vkd" }, { "PIDPath", K::Text, "" }, { "MissPath", K::Text, "" },
+            { "editor", K::Text, "tedit.exe" }, { "CheckConfig", K::Boolean, "True" } } },
+    { "screen",
+        { { "TextColor", K::Integer, "7" }, { "InfoColor", K::Integer, "14" }, { "WarnColor", K::Integer, "12" },
+            { "BackColor", K::Integer, "1" }, { "LargeScreen", K::Boolean, "True" },
+            { "SmallScreen", K::Boolean, "False" } } },
+    { "internet",
+        { { "EmailOnEnd", K::Boolean, "False" }, { "EmailOnTrap", K::Boolean, "True" },
+            { "EmailOnStart", K::Boolean, "False" }, { "EmailLog", K::Boolean, "False" },
+            { "EmailTo", K::Text, "ops@example.org" }, { "EmailFrom", K::Text, "" },
+            { "EmailPrgParam", K::Text, "-h -f$FILE" }, { "EmailPrg", K::Text, "sendomat.exe" } } },
+    { "shutdown",
+        { { "ShutdownKillListFile", K::Text, "kill" }, { "Shutdown", K::Boolean, "False" },
+            { "KillProgram", K::Text, "kill.exe" }, { "KillParameter", K::Text, "" },
+            { "ShutdownProgram", K::Text, "shutdown.exe" } } },
 };
 
 const std::vector<TKey> kEventKeys = {
-    {"Name", K::Text, "Backup job"}, {"Program", K::Text, "/usr/bin/backup"},
-    {"Parameters", K::Text, "--all --quiet"}, {"Type", K::Text, "t"},
-    {"RunEveryXMin", K::Integer, "0"}, {"RunEveryXHour", K::Integer, "3"},
-    {"RunEveryXDay", K::Integer, "0"}, {"RunEveryXMon", K::Integer, "0"},
-    {"SemPath", K::Text, ""}, {"DelSemAfterStart", K::Boolean, "False"}, {"DenyPath", K::Text, ""},
-    {"DoNotRunFrom", K::Text, "00:00:00"}, {"DoNotRunUntil", K::Text, "00:00:00"},
-    {"SemDelay", K::Integer, "0"}, {"Time", K::Text, "10:30:00"}, {"RunSemOnly", K::Boolean, "False"},
-    {"Date", K::Text, "12/27/2024"}, {"RunDaily", K::Boolean, "True"}, {"Su", K::Boolean, "False"},
-    {"Mo", K::Boolean, "True"}, {"Tu", K::Boolean, "True"}, {"We", K::Boolean, "True"},
-    {"Th", K::Boolean, "True"}, {"Fr", K::Boolean, "True"}, {"Sa", K::Boolean, "False"},
-    {"Log", K::Boolean, "True"}, {"Min", K::Boolean, "False"}, {"Unmissable", K::Boolean, "True"},
-    {"RunAtStartup", K::Boolean, "False"}, {"RunatEnd", K::Boolean, "False"},
-    {"RunAtMonUltimo", K::Boolean, "False"}, {"Related", K::Boolean, "False"},
+    { "Name", K::Text, "Backup job" },
+    { "Program", K::Text, "/usr/bin/backup" },
+    { "Parameters", K::Text, "--all --quiet" },
+    { "Type", K::Text, "t" },
+    { "RunEveryXMin", K::Integer, "0" },
+    { "RunEveryXHour", K::Integer, "3" },
+    { "RunEveryXDay", K::Integer, "0" },
+    { "RunEveryXMon", K::Integer, "0" },
+    { "SemPath", K::Text, "" },
+    { "DelSemAfterStart", K::Boolean, "False" },
+    { "DenyPath", K::Text, "" },
+    { "DoNotRunFrom", K::Text, "00:00:00" },
+    { "DoNotRunUntil", K::Text, "00:00:00" },
+    { "SemDelay", K::Integer, "0" },
+    { "Time", K::Text, "10:30:00" },
+    { "RunSemOnly", K::Boolean, "False" },
+    { "Date", K::Text, "12/27/2024" },
+    { "RunDaily", K::Boolean, "True" },
+    { "Su", K::Boolean, "False" },
+    { "Mo", K::Boolean, "True" },
+    { "Tu", K::Boolean, "True" },
+    { "We", K::Boolean, "True" },
+    { "Th", K::Boolean, "True" },
+    { "Fr", K::Boolean, "True" },
+    { "Sa", K::Boolean, "False" },
+    { "Log", K::Boolean, "True" },
+    { "Min", K::Boolean, "False" },
+    { "Unmissable", K::Boolean, "True" },
+    { "RunAtStartup", K::Boolean, "False" },
+    { "RunatEnd", K::Boolean, "False" },
+    { "RunAtMonUltimo", K::Boolean, "False" },
+    { "Related", K::Boolean, "False" },
 };
 
 constexpr int kEvents = 99;
@@ -84,12 +106,9 @@ std::string ConfigText()
 std::int64_t ReadKey(TAsciiIniFile& ini, const std::string& section, const TKey& key)
 {
     switch (key.Kind) {
-    case K::Integer:
-        return ini.ReadInteger(section, key.Name, 0);
-    case K::Boolean:
-        return ini.ReadBool(section, key.Name, false) ? 1 : 0;
-    case K::Text:
-        break;
+    case K::Integer: return ini.ReadInteger(section, key.Name, 0);
+    case K::Boolean: return ini.ReadBool(section, key.Name, false) ? 1 : 0;
+    case K::Text: break;
     }
     return static_cast<std::int64_t>(ini.ReadString(section, key.Name, "").size());
 }
@@ -113,8 +132,8 @@ std::int64_t ReadLikeTheDaemon(TAsciiIniFile& ini)
 void BM_IniDaemonReadOf99Events(benchmark::State& state)
 {
     const std::string text = ConfigText();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vkd_bench_" + std::to_string(GetProcessId()) + ".cfg")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vkd_bench_" + std::to_string(GetProcessId()) + ".cfg")).string();
     WriteFileAtomic(path, text);
     for (auto _ : state) {
         TAsciiIniFile ini(path, TIniVariant::Daemon);

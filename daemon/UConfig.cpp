@@ -92,7 +92,7 @@ void ReadShutdownSection(TAsciiIniFile& ini)
 
 // One of the four time and date keys: a bad text becomes the event's error.
 void ReadMoment(TAsciiIniFile& ini, const std::string& section, const char* key, bool isDate, TDateTime& field,
-                TEvent& event, const char* errorName)
+    TEvent& event, const char* errorName)
 {
     const std::string text = ini.ReadString(section, key, kMissing);
     try {
@@ -144,7 +144,7 @@ std::unique_ptr<TEvent> ReadEvent(TAsciiIniFile& ini, int n)
     e->RunDaily = ini.ReadBool(s, "RunDaily", false);
     if (e->RunDaily)
         e->EDate = Date();
-    static const char* const days[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     for (int d = 1; d <= 7; ++d)
         e->RunOnDays[d] = ini.ReadBool(s, days[d - 1], true);
     e->Log = ini.ReadBool(s, "Log", true);

@@ -1,8 +1,8 @@
 #include "UGlobals.h"
 
-#include "Ulog.h"
-#include "Uerror.h"
 #include "UEnd.h"
+#include "Uerror.h"
+#include "Ulog.h"
 
 const char* const VersionText = "2.0beta3";
 
@@ -20,7 +20,7 @@ TCfgFileInfo CfgFileInfo;
 int SavedLastMode = 25;
 
 char LastKey = ' ';
-std::atomic<bool> LoggingEnabled{false};
+std::atomic<bool> LoggingEnabled { false };
 bool DetailView = false;
 
 std::int32_t SignTime = 0;
@@ -76,5 +76,5 @@ void ResetSettings()
 
 void ExitProgram(int code)
 {
-    throw TProgramExit{code};
+    throw TProgramExit { code };
 }

@@ -28,8 +28,8 @@ struct TMailJob {
 };
 
 // Mail threads, log mail gatherers included, that have not ended yet.
-std::atomic<int> activeMails{0};
-std::atomic<unsigned> mailFileCounter{0};
+std::atomic<int> activeMails { 0 };
+std::atomic<unsigned> mailFileCounter { 0 };
 
 std::string MailText(const std::vector<std::string>& lines)
 {
@@ -97,8 +97,7 @@ void iSendEmailFile(const TMailJob& job)
 }
 
 // Starts a counted thread; the count drops when the body has ended.
-template <class TBody>
-void StartCountedThread(TBody body)
+template <class TBody> void StartCountedThread(TBody body)
 {
     ++activeMails;
     try {
@@ -114,7 +113,7 @@ void StartCountedThread(TBody body)
 
 void StartMailThread(const std::string& mailFile)
 {
-    TMailJob job{mailFile, EmailPrg, EmailPrgParam};
+    TMailJob job { mailFile, EmailPrg, EmailPrgParam };
     try {
         StartCountedThread([job = std::move(job)] { iSendEmailFile(job); });
     } catch (...) {
@@ -146,8 +145,8 @@ void GatherAndSendLog(TLogMailJob job)
 {
     int year, month, day;
     DecodeDate(Date(), year, month, day);
-    std::vector<std::string> lines = {"To: " + job.To, "From: " + job.From,
-                                      "Subject: Velkodar Logfile " + std::to_string(day) + " " + MonthName(month), ""};
+    std::vector<std::string> lines = { "To: " + job.To, "From: " + job.From,
+        "Subject: Velkodar Logfile " + std::to_string(day) + " " + MonthName(month), "" };
     for (auto& line : TodaysLogLines(job.LogPath, TwoDigits(day) + " " + MonthName(month)))
         lines.push_back(std::move(line));
     job.Mail.MailFile = CreateMailFile(MailText(lines));
@@ -186,7 +185,7 @@ void SendEmail(const std::string& to, const std::string& from, const std::string
 
 void SendLogfile()
 {
-    TLogMailJob job{LogPathName, EmailTo, EmailFrom, TMailJob{"", EmailPrg, EmailPrgParam}};
+    TLogMailJob job { LogPathName, EmailTo, EmailFrom, TMailJob { "", EmailPrg, EmailPrgParam } };
     StartCountedThread([job = std::move(job)]() mutable {
         try {
             GatherAndSendLog(std::move(job));

@@ -7,8 +7,7 @@
 
 // Writes the notice into a mail file of its own and starts the mail thread with the mail
 // settings of this moment. Raises EInOutError when the file cannot be created (no thread).
-void SendEmail(const std::string& to, const std::string& from, const std::string& subject,
-               const std::string& body);
+void SendEmail(const std::string& to, const std::string& from, const std::string& subject, const std::string& body);
 // Takes the mail settings and LogPathName of this moment, then, in a thread of its own, gathers
 // today's log lines into a mail file and hands it to the mail thread; returns at once. Call it
 // in the thread that owns the settings (the main thread).

@@ -74,8 +74,7 @@ void SortByNextStart()
     }
 }
 
-template <typename Pred>
-void RotateWhileFirst(Pred pred)
+template <typename Pred> void RotateWhileFirst(Pred pred)
 {
     for (int turns = 0; turns < EventCount && pred(*EventTable[1]); ++turns)
         RotateEvents();
@@ -194,8 +193,9 @@ void RunPass(TLoopState& state)
         ClearStatusAndRedraw();
     }
     if (ClockJumped(state.PreviousPass)) {
-        LogAlways('!', "someone changed the time... I'm going to reread config, recalculate and resort the "
-                       "events now.");
+        LogAlways('!',
+            "someone changed the time... I'm going to reread config, recalculate and resort the "
+            "events now.");
         ReadConfigAgain();
     }
     state.PreviousPass = Now();
@@ -253,15 +253,16 @@ bool ConfigChanged()
     // its return with a new time stamp is seen as a change.
     const bool changed = now.Found && (now.MTimeNs != CfgFileInfo.TimeStamp || now.Size != CfgFileInfo.Size);
     if (DebugLevel >= 3) {
-        Trace(3, "ConfigFile.time = " + StampText(CfgFileInfo.TimeStamp) +
-                     " size = " + std::to_string(CfgFileInfo.Size));
-        Trace(3, "tmp.time = " + (now.Found ? StampText(now.MTimeNs) : std::string("<not found>")) +
-                     " size = " + std::to_string(now.Size));
+        Trace(
+            3, "ConfigFile.time = " + StampText(CfgFileInfo.TimeStamp) + " size = " + std::to_string(CfgFileInfo.Size));
+        Trace(3,
+            "tmp.time = " + (now.Found ? StampText(now.MTimeNs) : std::string("<not found>")) +
+                " size = " + std::to_string(now.Size));
         Trace(3, changed ? "b = true" : "b = false");
     }
     if (changed) {
         LogAlways('#', "detected config change.");
-        CfgFileInfo = {now.MTimeNs, now.Size, true};
+        CfgFileInfo = { now.MTimeNs, now.Size, true };
     }
     return changed;
 }

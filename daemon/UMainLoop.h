@@ -5,7 +5,7 @@
 
 // What lives only while the loop runs.
 struct TLoopState {
-    bool SignMark = false;        // the sign-of-life line of the current hour is written
+    bool SignMark = false; // the sign-of-life line of the current hour is written
     TDateTime PreviousPass = 0.0; // moment of the previous pass
 };
 

@@ -26,28 +26,29 @@ struct TCrashRow {
 };
 
 // By row number 1 to 14; index 0 is not used.
-constexpr std::array<TCrashRow, kCrashRows + 1> kCrashTable{{
-    {{nullptr, nullptr}, nullptr},
-    {{"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC."},
-    {{"Exception: Abort.", nullptr}, "Exception: Abort."},
-    {{"OutOfMemory.", nullptr}, nullptr},
-    {{"Execption: MathError.", "There was an error with a math operation."}, "Exception: MathError."},
-    {{"Exception: InOutError.", "There was an error with writing or reading from a file."}, "Exception: InOutError."},
-    {{"Execption: ConvertError.", "There was an error with a convertion operation."}, "Exception: ConvertError."},
-    {{"Execption: InvalidPointer.", "There was an error with an invalid pointer."}, "Exception: InvalidPointer."},
-    {{"Execption: AccessViolation.", nullptr}, "Exception: AccessViolation."},
-    {{"Execption: Privilege.", nullptr}, "Exception: Privilege."},
-    {{"Execption: StackOverflow.", nullptr}, "Exception: StackOverflow."},
-    {{"Execption: PropReadOnly.", nullptr}, "Exception: PropReadOnly."},
-    {{"Execption: PropWriteOnly.", nullptr}, "Exception: PropWriteOnly."},
-    {{"Execption: ExternalException.", nullptr}, "Exception: ExternalException."},
-    {{"Exception: unknown.", nullptr}, "Exception: unknown."},
-}};
+constexpr std::array<TCrashRow, kCrashRows + 1> kCrashTable { {
+    { { nullptr, nullptr }, nullptr },
+    { { "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC." },
+    { { "Exception: Abort.", nullptr }, "Exception: Abort." },
+    { { "OutOfMemory.", nullptr }, nullptr },
+    { { "Execption: MathError.", "There was an error with a math operation." }, "Exception: MathError." },
+    { { "Exception: InOutError.", "There was an error with writing or reading from a file." },
+        "Exception: InOutError." },
+    { { "Execption: ConvertError.", "There was an error with a convertion operation." }, "Exception: ConvertError." },
+    { { "Execption: InvalidPointer.", "There was an error with an invalid pointer." }, "Exception: InvalidPointer." },
+    { { "Execption: AccessViolation.", nullptr }, "Exception: AccessViolation." },
+    { { "Execption: Privilege.", nullptr }, "Exception: Privilege." },
+    { { "Execption: StackOverflow.", nullptr }, "Exception: StackOverflow." },
+    { { "Execption: PropReadOnly.", nullptr }, "Exception: PropReadOnly." },
+    { { "Execption: PropWriteOnly.", nullptr }, "Exception: PropWriteOnly." },
+    { { "Execption: ExternalException.", nullptr }, "Exception: ExternalException." },
+    { { "Exception: unknown.", nullptr }, "Exception: unknown." },
+} };
 
 constexpr const char* kHeading = "Exception caught!.";
 constexpr const char* kFirstLogLine = "Aaarrgghh... someone or something killed me.";
 constexpr const char* kClosingLogLine = "I terminate now. See above for raised exception.";
-constexpr std::array<const char*, 5> kHelpBlock{
+constexpr std::array<const char*, 5> kHelpBlock {
     "Please include:",
     " - your velkodar.cfg",
     " - your velkodar.log",
@@ -57,7 +58,7 @@ constexpr std::array<const char*, 5> kHelpBlock{
 constexpr const char* kTrapSubject = "Velkodar traped!";
 constexpr const char* kTrapText =
     "Some exception happened, perhaps someone pressed ctrl-c or so. Please look in my logfile for details.";
-constexpr std::array<const char*, 4> kConfigErrorLines{
+constexpr std::array<const char*, 4> kConfigErrorLines {
     "Exception: Error in config file.",
     "           Likely a problem with a date/time format.",
     "           Please make sure that every date/time statement corresponds",
@@ -65,14 +66,14 @@ constexpr std::array<const char*, 4> kConfigErrorLines{
 };
 constexpr const char* kConfigErrorLog = "Exception; Error in config file. Aborting.";
 
-std::atomic<bool> mainThreadKnown{false};
+std::atomic<bool> mainThreadKnown { false };
 std::thread::id mainThread;
 
 // The log's path for the fatal-signal report, prepared outside the handler. Two buffers, so the
 // handler always reads a whole one while the other is refreshed.
 constexpr std::size_t kPathSize = 4096;
 char crashLogPaths[2][kPathSize];
-std::atomic<int> crashLogSlot{-1}; // -1: no log yet
+std::atomic<int> crashLogSlot { -1 }; // -1: no log yet
 
 void NoteCrashLog()
 {
@@ -163,8 +164,8 @@ private:
     std::size_t length_ = 0;
 };
 
-constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char*, 12> kMonthNames { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
+    "Oct", "Nov", "Dec" };
 
 // The log's line format, "K DD Mon HH:MM:SS TAG text" and CR LF, built by hand.
 void WriteSignalLogLine(int fd, char kind, const char* text)
@@ -207,18 +208,12 @@ void WriteSignalScreenLine(const char* text)
 int CrashRowOfFatal(TFatalKind kind)
 {
     switch (kind) {
-    case TFatalKind::AccessViolation:
-        return 8;
-    case TFatalKind::StackOverflow:
-        return 10;
-    case TFatalKind::MathError:
-        return 4;
-    case TFatalKind::IntegerError:
-        return 14;
-    case TFatalKind::Privilege:
-        return 9;
-    case TFatalKind::External:
-        break;
+    case TFatalKind::AccessViolation: return 8;
+    case TFatalKind::StackOverflow: return 10;
+    case TFatalKind::MathError: return 4;
+    case TFatalKind::IntegerError: return 14;
+    case TFatalKind::Privilege: return 9;
+    case TFatalKind::External: break;
     }
     return 13;
 }

@@ -25,14 +25,14 @@ struct TGreeting {
 };
 
 // Each text covers the rest of the header line.
-constexpr std::array<TGreeting, 4> kGreetings{{
-    {24, 12, "Merry christmas!                       "},
-    {1, 1, "A happy new year!                      "},
-    {3, 10, "Day of german union!                   "},
-    {13, 9, "Kelmar's birthday :-)                 "},
-}};
+constexpr std::array<TGreeting, 4> kGreetings { {
+    { 24, 12, "Merry christmas!                       " },
+    { 1, 1, "A happy new year!                      " },
+    { 3, 10, "Day of german union!                   " },
+    { 13, 9, "Kelmar's birthday :-)                 " },
+} };
 
-constexpr std::array<const char*, 8> kDayTexts{"", "Su ", "Mo ", "Tu ", "We ", "Th ", "Fr ", "Sa "};
+constexpr std::array<const char*, 8> kDayTexts { "", "Su ", "Mo ", "Tu ", "We ", "Th ", "Fr ", "Sa " };
 
 std::string BoolText(bool value)
 {
@@ -143,7 +143,7 @@ std::string CfgFileDateText()
     DecodeTime(stamp, hour, minute, second, msec);
     second -= second % 2;
     return std::to_string(day) + "-" + std::to_string(month) + "-" + std::to_string(year) + " (ddmmyy) " +
-           std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
+        std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
 }
 
 void WriteEmailLines()
@@ -217,7 +217,7 @@ void WriteStatus()
     MoveToColumn(60);
     con.WriteLn("Activity: [|]");
     con.WriteLn("Last event scheduled: " + LastEventName + " at " + LastEventTime +
-                (LastDelay > 0 ? " (Delay " + std::to_string(LastDelay) + " min.)." : " (no delay)."));
+        (LastDelay > 0 ? " (Delay " + std::to_string(LastDelay) + " min.)." : " (no delay)."));
     con.Write("Next event: 1: ");
     if (EventCount < 1 || !EventTable[1]) {
         con.WriteLn();

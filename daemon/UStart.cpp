@@ -79,8 +79,9 @@ void WaitSemaphoreDelay(const TStartData& data)
 {
     if (data.SemDelay <= 0 || !data.SemSeen)
         return;
-    StartLog(data, '+', "starting event " + data.Name + " in " + std::to_string(data.SemDelay) +
-                            (data.SemDelay == 1 ? " minute..." : " minutes..."));
+    StartLog(data, '+',
+        "starting event " + data.Name + " in " + std::to_string(data.SemDelay) +
+            (data.SemDelay == 1 ? " minute..." : " minutes..."));
     for (std::int32_t minute = 0; minute < data.SemDelay; ++minute)
         SleepMs(kMinuteMs);
 }
@@ -101,8 +102,7 @@ void StartAsSession(const TStartData& data)
 {
     std::int32_t sessionId = 0;
     std::string message;
-    if (StartSession(data.Type, data.Name, data.Program, data.Parameters, data.Min, data.Related, sessionId,
-                     message)) {
+    if (StartSession(data.Type, data.Name, data.Program, data.Parameters, data.Min, data.Related, sessionId, message)) {
         StartLog(data, '+', message);
         WriteBack(data.Name, sessionId);
     } else {
@@ -123,7 +123,7 @@ void RunStart(const TStartData& data)
         std::int32_t sessionId = 0;
         std::string message;
         StartSession('f', kDetachTitle, "cmd.exe", "/c detach " + data.Program + " " + data.Parameters, true,
-                     data.Related, sessionId, message);
+            data.Related, sessionId, message);
     } else {
         StartAsSession(data);
     }
@@ -200,9 +200,9 @@ void TEvent::Start()
 }
 
 // Every session type starts the same process session; title and min have no window here.
-bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string& title,
-                  const std::string& program, const std::string& parameters, [[maybe_unused]] bool min,
-                  bool related, std::int32_t& sessionId, std::string& message)
+bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string& title, const std::string& program,
+    const std::string& parameters, [[maybe_unused]] bool min, bool related, std::int32_t& sessionId,
+    std::string& message)
 {
     sessionId = 0;
     if (IsEmptyName(program)) {
@@ -219,17 +219,10 @@ bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string
         message = related ? "Session started. SessionID is " + std::to_string(sessionId) + "."
                           : "Session started. Started as independet session. No PID returned.";
         return true;
-    case kErrFileNotFound:
-        message = "Error: file " + program + " not found.";
-        break;
-    case kErrPathNotFound:
-        message = "cannot find dir: " + dir;
-        break;
-    case kErrBadCommand:
-        message = BadCommandMessage(parameters, result.Message);
-        break;
-    default:
-        break;
+    case kErrFileNotFound: message = "Error: file " + program + " not found."; break;
+    case kErrPathNotFound: message = "cannot find dir: " + dir; break;
+    case kErrBadCommand: message = BadCommandMessage(parameters, result.Message); break;
+    default: break;
     }
     return false;
 }

@@ -26,9 +26,8 @@ void StartEvent(TStartData data);
 // Starts the program as a session in its own directory. The type letter, title and minimised
 // flag have no window to act on. True when it started; Message says what happened, SessionId
 // is the process id of a related start, else 0.
-bool StartSession(char type, const std::string& title, const std::string& program,
-                  const std::string& parameters, bool min, bool related, std::int32_t& sessionId,
-                  std::string& message);
+bool StartSession(char type, const std::string& title, const std::string& program, const std::string& parameters,
+    bool min, bool related, std::int32_t& sessionId, std::string& message);
 
 // Stops the session of the event of that name (ASCII case ignored); logs the outcome.
 void KillEvent(const std::string& name);

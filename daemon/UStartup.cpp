@@ -39,14 +39,14 @@ void ReadOneArgument(const std::string& arg)
 void ExitUnlessFound(bool found)
 {
     if (!found) {
-        WarnLines({"", "Configurationfile " + CfgPathName + " does not exist in this directory",
-                   "or the etc-directory. Program terminated.",
-                   "You can create a configuration with vkdsetup.exe or manually with",
-                   "any text editor. Please refer to the html documentation for details.", ""});
+        WarnLines({ "", "Configurationfile " + CfgPathName + " does not exist in this directory",
+            "or the etc-directory. Program terminated.",
+            "You can create a configuration with vkdsetup.exe or manually with",
+            "any text editor. Please refer to the html documentation for details.", "" });
         ExitProgram(1);
     }
     const TFileInfo info = StatFile(CfgPathName);
-    CfgFileInfo = {info.MTimeNs, info.Size, info.Found};
+    CfgFileInfo = { info.MTimeNs, info.Size, info.Found };
     std::string dir, name;
     SplitPath(CfgPathName, dir, name);
     Trace(2, "FindFirst: configfile.name = " + name + " size = " + std::to_string(info.Size));
@@ -65,8 +65,8 @@ bool FindCfgFile(std::string& name)
     // An empty name would turn the places below into directories.
     if (name.empty())
         return false;
-    const std::vector<std::string> places = {name, JoinPath(GetCurrentDir(), name),
-                                             JoinPath(GetEnv("ETC").value_or(""), name)};
+    const std::vector<std::string> places = { name, JoinPath(GetCurrentDir(), name),
+        JoinPath(GetEnv("ETC").value_or(""), name) };
     // Names are taken literally: no wildcards here.
     for (const auto& place : places) {
         if (FileExists(place) || DirectoryExists(place)) {
@@ -107,8 +107,9 @@ void Init(const std::vector<std::string>& args)
         Con().WriteLn("  Velkodar debug mode level " + level + " enabled. Out goes to stderr...");
         Con().TextColor(TextColor);
         Trace(1, "Velkodar debug mode level " + level + " enabled.");
-        Trace(1, std::string("DateSeparator is: ") + Country().DateSeparator +
-                     " TimeSeparator is: " + Country().TimeSeparator);
+        Trace(1,
+            std::string("DateSeparator is: ") + Country().DateSeparator +
+                " TimeSeparator is: " + Country().TimeSeparator);
     }
     const bool found = FindCfgFile(CfgPathName);
     Trace(1, "CfgPathName is: " + CfgPathName);

@@ -118,8 +118,8 @@ std::int64_t MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow
     day = MonthlyDay(year, month, day, ev.EDate);
     int fYear = 0, fMonth = 0;
     SplitDate(follow, fYear, fMonth);
-    const std::int64_t start = std::int64_t{year} * 12 + month - 1;
-    const std::int64_t target = std::int64_t{fYear} * 12 + fMonth - 1;
+    const std::int64_t start = std::int64_t { year } * 12 + month - 1;
+    const std::int64_t target = std::int64_t { fYear } * 12 + fMonth - 1;
     std::int64_t k = target > start ? std::max<std::int64_t>(1, (target - start + step - 1) / step) : 1;
     for (;; ++k) {
         const std::int64_t next = MonthDateMs(start + k * step, day) + timeMs;
@@ -260,8 +260,8 @@ void TraceDueState(const TEvent& ev, TDateTime now)
     DecodeDate(now, yn, mon, dn);
     DecodeDate(ev.EDateTime, ye, moe, de);
     using std::to_string;
-    Trace(3, "  Event " + ev.Name + ", EDateTime=" + DaemonDateTimeText(ev.EDateTime) +
-                 " now=" + DaemonDateTimeText(now));
+    Trace(3,
+        "  Event " + ev.Name + ", EDateTime=" + DaemonDateTimeText(ev.EDateTime) + " now=" + DaemonDateTimeText(now));
     Trace(3, "  hNow = " + to_string(hn) + " mNow = " + to_string(mn));
     Trace(3, "  hEvent = " + to_string(he) + " mEvent = " + to_string(me));
     Trace(3, "  yearNow=" + to_string(yn) + " monthNow=" + to_string(mon) + " dayNow=" + to_string(dn));
@@ -475,14 +475,13 @@ std::string TEvent::NextStartText() const
 
 std::string ShortDayName(int day)
 {
-    static const char* const names[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+    static const char* const names[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     return day >= 1 && day <= 7 ? names[day - 1] : "";
 }
 
 std::string DayName(int day)
 {
-    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
-                                        "Thursday", "Friday", "Saturday"};
+    static const char* const names[] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
     return day >= 0 && day <= 6 ? names[day] : "";
 }
 

@@ -33,8 +33,8 @@ public:
     std::string DateTimeListFile;
     TDateTime EDateTime = -1.0;
     bool Min = false;
-    std::atomic<std::int32_t> LastSessID{0}; // written back by start threads
-    std::array<bool, 8> RunOnDays{};         // index 1 = Sunday .. 7 = Saturday
+    std::atomic<std::int32_t> LastSessID { 0 }; // written back by start threads
+    std::array<bool, 8> RunOnDays {}; // index 1 = Sunday .. 7 = Saturday
     std::int32_t RunEveryXMin = 0;
     std::int32_t RunEveryXHour = 0;
     std::int32_t RunEveryXDay = 0;
@@ -50,7 +50,7 @@ public:
     std::string SemPath;
     std::string DenyPath;
     std::int32_t SemDelay = 0;
-    std::atomic<bool> SemSeen{false}; // written back by start threads
+    std::atomic<bool> SemSeen { false }; // written back by start threads
     bool DelSemAfterStart = false;
     bool RunAtMonUltimo = false;
     bool Related = false;

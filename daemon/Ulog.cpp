@@ -7,13 +7,14 @@
 
 std::string MonthName(int month)
 {
-    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const names[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
+        "Dec" };
     return month >= 1 && month <= 12 ? names[month - 1] : "???";
 }
 
 TLogfile::TLogfile(const std::string& fileName, const std::string& tag, bool& ok)
-    : fileName_(fileName), Tag(tag.substr(0, 3))
+    : fileName_(fileName)
+    , Tag(tag.substr(0, 3))
 {
     std::ofstream out;
     ok = OpenAppend(out);
@@ -34,8 +35,8 @@ std::string TLogfile::FormatLine(char kind, const std::string& tag, const std::s
     DecodeDate(Now(), y, mo, d);
     std::string line;
     line += kind;
-    line += ' ' + TwoDigits(d) + ' ' + MonthName(mo) + ' ' + TwoDigits(h) + ':' + TwoDigits(mi) + ':' +
-            TwoDigits(s) + ' ' + tag + ' ' + text;
+    line += ' ' + TwoDigits(d) + ' ' + MonthName(mo) + ' ' + TwoDigits(h) + ':' + TwoDigits(mi) + ':' + TwoDigits(s) +
+        ' ' + tag + ' ' + text;
     if (line.size() > 255)
         line.resize(255);
     return line;

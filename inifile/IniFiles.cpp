@@ -65,8 +65,7 @@ std::size_t LineEnd(std::string_view text, std::size_t start, bool lfEndsLine)
 
 // Calls handle for each line of the text: lines end at CR LF, CR or (setup only) LF, Ctrl-Z ends
 // the text, and each line is cut to kMaxLine characters.
-template <typename Handler>
-void ForEachLine(std::string_view text, TIniVariant variant, Handler&& handle)
+template <typename Handler> void ForEachLine(std::string_view text, TIniVariant variant, Handler&& handle)
 {
     text = text.substr(0, text.find(kCtrlZ));
     const bool lfEndsLine = variant == TIniVariant::Setup;
@@ -193,7 +192,7 @@ void TIniSection::Append(std::string key, std::string value)
 {
     if (entries_.empty())
         entries_.reserve(16); // spares a section of a configuration most of its regrowth
-    entries_.push_back(Entry{std::move(key), std::move(value)});
+    entries_.push_back(Entry { std::move(key), std::move(value) });
 }
 
 void TIniSection::Delete(int index)
@@ -202,13 +201,15 @@ void TIniSection::Delete(int index)
         entries_.erase(entries_.begin() + index);
 }
 
-TAsciiIniFile::TAsciiIniFile(TIniVariant variant) : variant_(variant)
+TAsciiIniFile::TAsciiIniFile(TIniVariant variant)
+    : variant_(variant)
 {
     InitStore();
 }
 
 TAsciiIniFile::TAsciiIniFile(const std::string& fileName, TIniVariant variant)
-    : fileName_(fileName), variant_(variant)
+    : fileName_(fileName)
+    , variant_(variant)
 {
     InitStore();
     if (!fileName_.empty())
@@ -282,10 +283,8 @@ void TAsciiIniFile::ParseLine(std::string_view line)
     }
     case '#':
     case '%':
-    case ';':
-        return;
-    default:
-        break;
+    case ';': return;
+    default: break;
     }
     std::string_view rest = line;
     std::string key = TrimBlanks(SplitToken(rest, '='));
@@ -334,15 +333,13 @@ const std::string* TAsciiIniFile::FindValue(const std::string& section, const st
     return FindSection(section) ? current_->Find(key) : nullptr;
 }
 
-std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key,
-                                      const std::string& def)
+std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def)
 {
     const std::string* value = FindValue(section, key);
     return value ? *value : def;
 }
 
-std::int32_t TAsciiIniFile::ReadInteger(const std::string& section, const std::string& key,
-                                        std::int32_t def)
+std::int32_t TAsciiIniFile::ReadInteger(const std::string& section, const std::string& key, std::int32_t def)
 {
     const std::string* text = FindValue(section, key);
     std::int32_t value = 0;
@@ -359,8 +356,7 @@ bool TAsciiIniFile::ReadBool(const std::string& section, const std::string& key,
     return def;
 }
 
-void TAsciiIniFile::WriteString(const std::string& section, const std::string& key,
-                                const std::string& value)
+void TAsciiIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     changed_ = true;
     SetCurrentSection(section);
@@ -385,8 +381,8 @@ void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key
 
 void TAsciiIniFile::EraseSection(const std::string& section)
 {
-    const auto it = std::find_if(sections_.begin(), sections_.end(),
-                                 [&](const auto& entry) { return SameName(entry.first, section); });
+    const auto it = std::find_if(
+        sections_.begin(), sections_.end(), [&](const auto& entry) { return SameName(entry.first, section); });
     if (it == sections_.end())
         return;
     changed_ = true;

@@ -18,7 +18,7 @@ public:
 
 // The two readers differ in line ends, integer conversion and the open-error text.
 enum class TIniVariant {
-    Setup,  // line ends CR LF, CR, LF; empty integer gives 0; "Cannot open ini-file."
+    Setup, // line ends CR LF, CR, LF; empty integer gives 0; "Cannot open ini-file."
     Daemon, // line ends only at CR; strict 32-bit integers; "Cannot open ini file."
 };
 
@@ -55,8 +55,7 @@ public:
     // the file exists but cannot be read, or cannot be created.
     explicit TAsciiIniFile(const std::string& fileName, TIniVariant variant = TIniVariant::Setup);
     // A store parsed from text, with no file behind it.
-    static std::unique_ptr<TAsciiIniFile> FromText(const std::string& text,
-                                                   TIniVariant variant = TIniVariant::Setup);
+    static std::unique_ptr<TAsciiIniFile> FromText(const std::string& text, TIniVariant variant = TIniVariant::Setup);
     // Writes the file back when changed, unless Destroy ran, and swallows any error of that write.
     virtual ~TAsciiIniFile();
     TAsciiIniFile(const TAsciiIniFile&) = delete;
@@ -96,7 +95,7 @@ public:
 
 protected:
     // Hook run first at creation, after both sort flags are set to false.
-    virtual void InitOptions() {}
+    virtual void InitOptions() { }
 
 private:
     explicit TAsciiIniFile(TIniVariant variant);

@@ -9,11 +9,10 @@ TDateTime TSystemClock::Now()
     const auto now = std::chrono::system_clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     const std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&secs, &local);
     return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec >= 60 ? 59 : local.tm_sec,
-                      static_cast<int>(ms % 1000));
+        EncodeTime(local.tm_hour, local.tm_min, local.tm_sec >= 60 ? 59 : local.tm_sec, static_cast<int>(ms % 1000));
 }
 
 TDateTime LocalDateTimeOfEpochNs(std::int64_t ns)
@@ -25,11 +24,11 @@ TDateTime LocalDateTimeOfEpochNs(std::int64_t ns)
         rest += 1000000000;
     }
     const std::time_t t = static_cast<std::time_t>(secs);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&t, &local);
     return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec >= 60 ? 59 : local.tm_sec,
-                      static_cast<int>(rest / 1000000));
+        EncodeTime(
+            local.tm_hour, local.tm_min, local.tm_sec >= 60 ? 59 : local.tm_sec, static_cast<int>(rest / 1000000));
 }
 
 void TSystemClock::Sleep(int milliseconds)
@@ -38,7 +37,10 @@ void TSystemClock::Sleep(int milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-TTestClock::TTestClock(TDateTime start) : ms_(DateTimeToMs(start)) {}
+TTestClock::TTestClock(TDateTime start)
+    : ms_(DateTimeToMs(start))
+{
+}
 
 TDateTime TTestClock::Now()
 {
@@ -76,7 +78,7 @@ void TTestClock::OnSleep(std::function<void(TTestClock&)> hook)
 
 namespace {
 TSystemClock systemClock;
-std::atomic<IClock*> currentClock{&systemClock};
+std::atomic<IClock*> currentClock { &systemClock };
 } // namespace
 
 IClock& Clock()
@@ -85,14 +87,14 @@ IClock& Clock()
 }
 
 namespace {
-std::atomic<std::int64_t> utcOffsetMs{0};
+std::atomic<std::int64_t> utcOffsetMs { 0 };
 constexpr std::int64_t kUnixEpochMs = 25569LL * 86400000LL; // 1 January 1970 as a day number
 } // namespace
 
 void NoteUtcOffset()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     if (localtime_r(&now, &local))
         utcOffsetMs.store(static_cast<std::int64_t>(local.tm_gmtoff) * 1000);
 }
@@ -102,7 +104,7 @@ TDateTime SignalSafeNow()
     IClock* clock = currentClock.load();
     if (clock != &systemClock)
         return clock->Now();
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
     const std::int64_t ms = static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
     return MsToDateTime(ms + utcOffsetMs.load() + kUnixEpochMs);

@@ -51,11 +51,20 @@ void SetClock(IClock* clock);
 // Local date and time of a moment given in nanoseconds since the Unix epoch (file time stamps).
 TDateTime LocalDateTimeOfEpochNs(std::int64_t ns);
 
-inline TDateTime Now() { return Clock().Now(); }
+inline TDateTime Now()
+{
+    return Clock().Now();
+}
 // Now() for signal handlers: no locks, no allocation. The system clock is read directly and
 // shifted by the UTC offset noted by NoteUtcOffset(); another installed clock gives its Now().
 TDateTime SignalSafeNow();
 // Notes the local UTC offset for SignalSafeNow(); not for signal handlers.
 void NoteUtcOffset();
-inline TDateTime Date() { return DateOf(Clock().Now()); }
-inline void SleepMs(int milliseconds) { Clock().Sleep(milliseconds); }
+inline TDateTime Date()
+{
+    return DateOf(Clock().Now());
+}
+inline void SleepMs(int milliseconds)
+{
+    Clock().Sleep(milliseconds);
+}

@@ -7,7 +7,7 @@
 TCell TScreen::At(int x, int y) const
 {
     if (x < 1 || x > Columns || y < 1 || y > Lines)
-        return TCell{};
+        return TCell {};
     return Cells[static_cast<std::size_t>((y - 1) * Columns + (x - 1))];
 }
 
@@ -25,7 +25,7 @@ std::string TScreen::LineText(int y) const
 namespace {
 
 // Shows nothing; keys come from the console's queue alone.
-class TMemoryBackend final : public IConsoleBackend {};
+class TMemoryBackend final : public IConsoleBackend { };
 
 int ValidLines(int lines)
 {
@@ -34,7 +34,10 @@ int ValidLines(int lines)
 
 } // namespace
 
-TConsole::TConsole() : backend_(std::make_unique<TMemoryBackend>()) {}
+TConsole::TConsole()
+    : backend_(std::make_unique<TMemoryBackend>())
+{
+}
 
 TConsole::~TConsole() = default;
 
@@ -77,7 +80,7 @@ void TConsole::SetMode(int lines)
 {
     std::lock_guard lock(mutex_);
     screen_.Lines = ValidLines(lines);
-    screen_.Cells.assign(static_cast<std::size_t>(Columns * screen_.Lines), TCell{' ', attr_});
+    screen_.Cells.assign(static_cast<std::size_t>(Columns * screen_.Lines), TCell { ' ', attr_ });
     winX1_ = 1, winY1_ = 1, winX2_ = Columns, winY2_ = screen_.Lines;
     screen_.CursorX = 1, screen_.CursorY = 1;
     backend_->ModeChanged(screen_);
@@ -163,19 +166,11 @@ void TConsole::Write(const std::string& text)
     std::lock_guard lock(mutex_);
     for (const char ch : Utf8ToCodePage(text)) {
         switch (ch) {
-        case '\n':
-            LineEnd();
-            break;
-        case '\r':
-            screen_.CursorX = winX1_;
-            break;
-        case '\b':
-            screen_.CursorX = std::max(winX1_, screen_.CursorX - 1);
-            break;
-        case '\a':
-            break;
-        default:
-            Put(ch);
+        case '\n': LineEnd(); break;
+        case '\r': screen_.CursorX = winX1_; break;
+        case '\b': screen_.CursorX = std::max(winX1_, screen_.CursorX - 1); break;
+        case '\a': break;
+        default: Put(ch);
         }
     }
     backend_->Present(screen_);
@@ -257,7 +252,7 @@ std::string TConsole::LineText(int y) const
 
 void TConsole::Put(char ch)
 {
-    CellAt(screen_.CursorX, screen_.CursorY) = TCell{ch, attr_};
+    CellAt(screen_.CursorX, screen_.CursorY) = TCell { ch, attr_ };
     if (++screen_.CursorX > winX2_)
         LineEnd();
 }
@@ -283,7 +278,7 @@ void TConsole::ScrollUp()
 void TConsole::FillBlanks(int x1, int x2, int y)
 {
     for (int x = x1; x <= x2; ++x)
-        CellAt(x, y) = TCell{' ', attr_};
+        CellAt(x, y) = TCell { ' ', attr_ };
 }
 
 void TConsole::PollBackend()

@@ -40,20 +40,20 @@ class IConsoleBackend {
 public:
     virtual ~IConsoleBackend() = default;
     // Takes over the output; called once, before anything else.
-    virtual void Start(const TScreen&) {}
+    virtual void Start(const TScreen&) { }
     // The text mode changed to screen.Lines lines.
-    virtual void ModeChanged(const TScreen&) {}
+    virtual void ModeChanged(const TScreen&) { }
     // Shows the model as it is now.
-    virtual void Present(const TScreen&) {}
+    virtual void Present(const TScreen&) { }
     // The cursor leaves screen line y by a line end or a wrap; the line is complete.
-    virtual void LineEnded(const TScreen&, int /*y*/) {}
+    virtual void LineEnded(const TScreen&, int /*y*/) { }
     // A waiting key (a byte 0-255) or -1; never blocks.
     virtual int PollKey() { return -1; }
     // Leaves the terminal to another program and takes it back, showing the screen again.
-    virtual void Suspend() {}
-    virtual void Resume(const TScreen&) {}
+    virtual void Suspend() { }
+    virtual void Resume(const TScreen&) { }
     // Restores the terminal for good; what was last shown stays readable.
-    virtual void Stop(const TScreen&) {}
+    virtual void Stop(const TScreen&) { }
     // True when the backend owns a terminal that Stop hands back.
     virtual bool OwnsTerminal() const { return false; }
 };
@@ -98,7 +98,7 @@ public:
     void GotoXY(int x, int y);
     int WhereX() const;
     int WhereY() const;
-    void TextColor(int color);      // low four bits; a higher bit adds blink
+    void TextColor(int color); // low four bits; a higher bit adds blink
     void TextBackground(int color); // low three bits
     std::uint8_t TextAttr() const;
     // Text at the cursor: "\n" is a line end, "\r" goes to column 1, "\b" one column left.

@@ -22,13 +22,13 @@ namespace {
 // Read by the fatal-signal path: only flags and a plain struct.
 volatile std::sig_atomic_t gCursesActive = 0;
 volatile std::sig_atomic_t gTermiosSaved = 0;
-struct termios gSavedTermios {};
+struct termios gSavedTermios { };
 
 constexpr int kEscapeDelayMs = 25;
 
 // The terminal colour of a PC colour number 0-7.
-constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short kTerminalColour[8] = { COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN, COLOR_RED, COLOR_MAGENTA,
+    COLOR_YELLOW, COLOR_WHITE };
 
 void WriteAll(const std::string& text)
 {
@@ -115,7 +115,12 @@ private:
 
 class TCursesBackend final : public IConsoleBackend {
 public:
-    explicit TCursesBackend(SCREEN* screen) : term_(screen), utf8_(LocaleIsUtf8()) { colours_.Init(); }
+    explicit TCursesBackend(SCREEN* screen)
+        : term_(screen)
+        , utf8_(LocaleIsUtf8())
+    {
+        colours_.Init();
+    }
 
     ~TCursesBackend() override
     {
@@ -219,16 +224,13 @@ private:
     int KeypadKey(wint_t ch)
     {
         switch (ch) {
-        case KEY_ENTER:
-            return 13;
-        case KEY_BACKSPACE:
-            return 8;
+        case KEY_ENTER: return 13;
+        case KEY_BACKSPACE: return 8;
         case KEY_RESIZE:
             valid_ = false;
             Present(shown_);
             return -1;
-        default:
-            return -1;
+        default: return -1;
         }
     }
 
@@ -256,7 +258,7 @@ private:
         } else {
             text[0] = Glyph(cell.Ch);
         }
-        cchar_t shown{};
+        cchar_t shown {};
         setcchar(&shown, text, attrs, pair, nullptr);
         mvadd_wch(y - 1, x - 1, &shown); // the bottom-right cell reports ERR but is drawn
     }
@@ -308,7 +310,7 @@ bool TerminalCanPlaceCursor()
 
 void SaveTerminalSettings()
 {
-    struct termios settings {};
+    struct termios settings { };
     if (tcgetattr(STDIN_FILENO, &settings) == 0) {
         gSavedTermios = settings;
         gTermiosSaved = 1;
@@ -319,7 +321,7 @@ void SetInputModes()
 {
     cbreak(); // Ctrl+C stays the break signal
     noecho();
-    nonl();   // Enter arrives as 13
+    nonl(); // Enter arrives as 13
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);

@@ -18,7 +18,10 @@ std::string TrimmedLine(const TScreen& screen, int y)
 // place (a countdown) gives one line, and no key ever arrives.
 class TPlainBackend final : public IConsoleBackend {
 public:
-    explicit TPlainBackend(TTextSink sink) : sink_(std::move(sink)) {}
+    explicit TPlainBackend(TTextSink sink)
+        : sink_(std::move(sink))
+    {
+    }
 
     void LineEnded(const TScreen& screen, int y) override { sink_(TrimmedLine(screen, y)); }
 

@@ -70,7 +70,7 @@ void ApplyProfileKey(TCountrySettings& cs, const std::string& key, const std::st
 
 bool IsRegularFile(const std::string& name)
 {
-    struct stat info {};
+    struct stat info { };
     return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -81,7 +81,7 @@ void ApplyUserProfile(TCountrySettings& cs)
         return;
     try {
         TAsciiIniFile ini(fileName, TIniVariant::Setup);
-        for (const char* key : {"sDate", "sTime", "iDate", "iLzero", "iTime", "s1159", "s2359"}) {
+        for (const char* key : { "sDate", "sTime", "iDate", "iLzero", "iTime", "s1159", "s2359" }) {
             const std::string value = ini.ReadString(kNationalSection, key, kMissingKey);
             if (value != kMissingKey)
                 ApplyProfileKey(cs, key, value);
@@ -94,7 +94,7 @@ void ApplyUserProfile(TCountrySettings& cs)
 // ---- strftime patterns
 
 struct TFormatItem {
-    char Conversion = 0;   // 0 for a literal character
+    char Conversion = 0; // 0 for a literal character
     char Literal = 0;
     bool Unpadded = false; // flag "-" or "_"
     bool ZeroPadded = false;
@@ -115,7 +115,10 @@ std::string ExpandComposites(const std::string& format, const std::string& ampmF
         case 'T': out += "%H:%M:%S"; break;
         case 'R': out += "%H:%M"; break;
         case 'r': out += ampmFormat.empty() ? "%I:%M:%S %p" : ampmFormat; break;
-        default: out += '%'; out += c; break;
+        default:
+            out += '%';
+            out += c;
+            break;
         }
     }
     return out;
@@ -136,8 +139,8 @@ std::vector<TFormatItem> ParseFormat(const std::string& format)
             item.Unpadded = item.Unpadded || format[i] == '-' || format[i] == '_';
             item.ZeroPadded = item.ZeroPadded || format[i] == '0';
         }
-        while (i < format.size() && (std::isdigit(static_cast<unsigned char>(format[i])) || format[i] == 'E' ||
-                                     format[i] == 'O'))
+        while (i < format.size() &&
+            (std::isdigit(static_cast<unsigned char>(format[i])) || format[i] == 'E' || format[i] == 'O'))
             ++i;
         if (i >= format.size())
             break;
@@ -159,9 +162,17 @@ bool SeparatorAfter(const std::vector<TFormatItem>& items, std::size_t index, ch
 char DateField(char conversion)
 {
     switch (conversion) {
-    case 'd': case 'e': return 'D';
-    case 'm': case 'b': case 'B': case 'h': return 'M';
-    case 'y': case 'Y': case 'C': case 'G': case 'g': return 'Y';
+    case 'd':
+    case 'e': return 'D';
+    case 'm':
+    case 'b':
+    case 'B':
+    case 'h': return 'M';
+    case 'y':
+    case 'Y':
+    case 'C':
+    case 'G':
+    case 'g': return 'Y';
     default: return 0;
     }
 }
@@ -206,7 +217,7 @@ void ApplyTimeFormat(TCountrySettings& cs, const std::string& format)
 
 std::string TimeLocaleName()
 {
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    for (const char* variable : { "LC_ALL", "LC_TIME", "LANG" }) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0')
             return value;
@@ -225,16 +236,19 @@ bool IsPlainCLocale(const std::string& name)
 
 class TLocaleHandle {
 public:
-    explicit TLocaleHandle(const std::string& name) : locale_(newlocale(LC_TIME_MASK, name.c_str(), locale_t{})) {}
+    explicit TLocaleHandle(const std::string& name)
+        : locale_(newlocale(LC_TIME_MASK, name.c_str(), locale_t {}))
+    {
+    }
     ~TLocaleHandle()
     {
-        if (locale_ != locale_t{})
+        if (locale_ != locale_t {})
             freelocale(locale_);
     }
     TLocaleHandle(const TLocaleHandle&) = delete;
     TLocaleHandle& operator=(const TLocaleHandle&) = delete;
 
-    bool Valid() const { return locale_ != locale_t{}; }
+    bool Valid() const { return locale_ != locale_t {}; }
     std::string Item(nl_item item) const
     {
         const char* text = nl_langinfo_l(item, locale_);
@@ -253,8 +267,8 @@ void ApplyTimeLocale(TCountrySettings& cs)
     const TLocaleHandle locale(name);
     if (!locale.Valid())
         return;
-    ApplyLocaleFormats(cs, {locale.Item(D_FMT), locale.Item(T_FMT), locale.Item(T_FMT_AMPM), locale.Item(AM_STR),
-                            locale.Item(PM_STR)});
+    ApplyLocaleFormats(cs,
+        { locale.Item(D_FMT), locale.Item(T_FMT), locale.Item(T_FMT_AMPM), locale.Item(AM_STR), locale.Item(PM_STR) });
 }
 
 TCountrySettings& CurrentSettings()

@@ -6,9 +6,9 @@
 struct TCountrySettings {
     char DateSeparator = '/'; // sDate
     char TimeSeparator = ':'; // sTime
-    int DateOrder = 0;        // iDate: 0 month-day-year, 1 day-month-year, 2 year-month-day
+    int DateOrder = 0; // iDate: 0 month-day-year, 1 day-month-year, 2 year-month-day
     bool LeadingZero = false; // iLzero
-    bool Clock24 = false;     // iTime
+    bool Clock24 = false; // iTime
     std::string AmText = "am"; // s1159
     std::string PmText = "pm"; // s2359
 

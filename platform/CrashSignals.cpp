@@ -13,11 +13,11 @@ namespace {
 
 volatile std::sig_atomic_t breakArrived = 0;
 volatile std::sig_atomic_t terminalLent = 0;
-std::atomic<bool> stdoutIsTerminal{false};
-std::atomic<TFatalReport> fatalReport{nullptr};
+std::atomic<bool> stdoutIsTerminal { false };
+std::atomic<TFatalReport> fatalReport { nullptr };
 
 // Lowest address the main thread's stack may grow to; 0 when unknown.
-std::atomic<std::uintptr_t> mainStackLow{0};
+std::atomic<std::uintptr_t> mainStackLow { 0 };
 // A fault this close to the stack pointer is the stack running into its guard.
 constexpr std::uintptr_t kStackEdge = 64 * 1024;
 // The kernel keeps a gap of 256 pages below a growing stack.
@@ -26,7 +26,7 @@ constexpr std::uintptr_t kGuardGap = 256 * 4096;
 // The handler needs a stack of its own when the stack itself has overflowed.
 alignas(16) char alternateStack[64 * 1024];
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+constexpr int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ };
 
 extern "C" void OnBreakSignal(int signo)
 {
@@ -84,7 +84,7 @@ void NoteMainStack()
 
 void InstallBreakHandler(int signo)
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = OnBreakSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -93,7 +93,7 @@ void InstallBreakHandler(int signo)
 
 void InstallFatalHandler(int signo)
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
     // A second fault inside the report ends the process the default way.
@@ -108,7 +108,7 @@ void InstallCrashSignals(TFatalReport report)
     fatalReport.store(report);
     stdoutIsTerminal.store(isatty(STDOUT_FILENO) == 1);
     NoteMainStack();
-    stack_t stack{};
+    stack_t stack {};
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
@@ -138,12 +138,9 @@ TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, co
         // A signal sent by a process (code <= 0) carries no fault address.
         return code > 0 && NearStackEdge(faultAddress, stackPointer) ? TFatalKind::StackOverflow
                                                                      : TFatalKind::AccessViolation;
-    case SIGFPE:
-        return code == FPE_INTDIV || code == FPE_INTOVF ? TFatalKind::IntegerError : TFatalKind::MathError;
-    case SIGILL:
-        return TFatalKind::Privilege;
-    default:
-        return TFatalKind::External;
+    case SIGFPE: return code == FPE_INTDIV || code == FPE_INTOVF ? TFatalKind::IntegerError : TFatalKind::MathError;
+    case SIGILL: return TFatalKind::Privilege;
+    default: return TFatalKind::External;
     }
 }
 

@@ -7,11 +7,11 @@
 
 enum class TFatalKind {
     AccessViolation, // SIGSEGV
-    StackOverflow,   // SIGSEGV at the edge of the stack
-    MathError,       // SIGFPE of a floating-point operation
-    IntegerError,    // SIGFPE FPE_INTDIV, FPE_INTOVF
-    Privilege,       // SIGILL
-    External,        // SIGBUS, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ
+    StackOverflow, // SIGSEGV at the edge of the stack
+    MathError, // SIGFPE of a floating-point operation
+    IntegerError, // SIGFPE FPE_INTDIV, FPE_INTOVF
+    Privilege, // SIGILL
+    External, // SIGBUS, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ
 };
 
 // Runs in the signal handler; must not return (end with SignalSafeExit).

@@ -33,16 +33,16 @@ struct TClockHour {
 TClockHour ClockHour(int hour, const TCountrySettings& cs)
 {
     if (cs.Clock24)
-        return {hour, ""};
+        return { hour, "" };
     const int shown = hour % 12 == 0 ? 12 : hour % 12;
-    return {shown, hour < 12 ? cs.AmText : cs.PmText};
+    return { shown, hour < 12 ? cs.AmText : cs.PmText };
 }
 
 std::string TimeText(int hour, int minute, int second, const TCountrySettings& cs)
 {
     const TClockHour clock = ClockHour(hour, cs);
     std::string text = Padded(clock.Hour, cs.LeadingZero ? 2 : 1) + cs.TimeSeparator + Padded(minute, 2) +
-                       cs.TimeSeparator + Padded(second, 2);
+        cs.TimeSeparator + Padded(second, 2);
     if (!cs.Clock24)
         text += " " + clock.Mark;
     return text;
@@ -115,9 +115,9 @@ struct TDateNumbers {
 TDateNumbers InDateOrder(int n1, int n2, int n3, int order)
 {
     switch (order) {
-    case 1: return {n3, n2, n1};
-    case 2: return {n1, n2, n3};
-    default: return {n3, n1, n2};
+    case 1: return { n3, n2, n1 };
+    case 2: return { n1, n2, n3 };
+    default: return { n3, n1, n2 };
     }
 }
 
@@ -186,7 +186,7 @@ bool ScanDaemonDate(const std::string& s, std::size_t& pos, const TCountrySettin
     int n1 = 0, n2 = 0, n3 = 0;
     if (!ScanDaemonNumber(s, pos, n1) || !ScanDaemonSeparator(s, pos, sep) || !ScanDaemonNumber(s, pos, n2))
         return false;
-    TDateNumbers date{};
+    TDateNumbers date {};
     if (ScanDaemonSeparator(s, pos, sep)) {
         if (!ScanDaemonNumber(s, pos, n3))
             return false;
@@ -195,9 +195,9 @@ bool ScanDaemonDate(const std::string& s, std::size_t& pos, const TCountrySettin
             date.Year += CurrentYear() / 100 * 100;
         ScanDaemonSeparator(s, pos, sep);
     } else if (cs.DateOrder == 1) {
-        date = {CurrentYear(), n2, n1};
+        date = { CurrentYear(), n2, n1 };
     } else {
-        date = {CurrentYear(), n1, n2};
+        date = { CurrentYear(), n1, n2 };
     }
     SkipBlanks(s, pos);
     return TryEncodeDate(date.Year, date.Month, date.Day, result);
@@ -337,8 +337,7 @@ TDateTime DaemonStrToDateTime(const std::string& text, const TCountrySettings& c
 
 namespace {
 
-template <typename Convert>
-TDateTime Tolerant(std::string text, char separator, Convert convert)
+template <typename Convert> TDateTime Tolerant(std::string text, char separator, Convert convert)
 {
     try {
         return convert(text);
@@ -438,13 +437,13 @@ TSetupDateTime SetupStrToDate(const std::string& text, const TCountrySettings& c
     if (!ScanSetupNumber(text, pos, n1) || !AtChar(text, pos, sep) || !ScanSetupNumber(text, pos, n2) ||
         !AtChar(text, pos, sep))
         ConvertError(text, "date");
-    TDateNumbers date{};
+    TDateNumbers date {};
     if (ScanSetupNumber(text, pos, n3))
         date = InDateOrder(n1, n2, n3, cs.DateOrder);
     else if (cs.DateOrder == 1)
-        date = {CurrentYear(), n2, n1};
+        date = { CurrentYear(), n2, n1 };
     else
-        date = {CurrentYear(), n1, n2};
+        date = { CurrentYear(), n1, n2 };
     if (date.Year < 100)
         date.Year += 1900;
     if (date.Year > 9999 || date.Month < 1 || date.Month > 12 || date.Day < 1 ||

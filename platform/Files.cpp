@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <glob.h>
-#include <cstdio>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ std::string DirOf(const std::string& path)
 // Creates a file of a new name beside the path, open for writing with the mode (less the umask).
 int CreateFileBeside(const std::string& path, mode_t mode, std::string& created)
 {
-    static std::atomic<unsigned> counter{0};
+    static std::atomic<unsigned> counter { 0 };
     const std::string stem = path + ".tmp" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = stem + std::to_string(counter++);
@@ -43,11 +43,11 @@ bool PathMatches(const std::string& pattern)
 {
     if (pattern.empty())
         return false;
-    glob_t g{};
+    glob_t g {};
     bool found = false;
     if (glob(pattern.c_str(), GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &g) == 0) {
         for (size_t i = 0; i < g.gl_pathc && !found; ++i) {
-            struct stat st {};
+            struct stat st { };
             found = stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
         }
     }
@@ -58,7 +58,7 @@ bool PathMatches(const std::string& pattern)
 TFileInfo StatFile(const std::string& path)
 {
     TFileInfo info;
-    struct stat st {};
+    struct stat st { };
     if (path.empty() || stat(path.c_str(), &st) != 0)
         return info;
     info.Found = true;
@@ -81,13 +81,13 @@ int DeleteFileCode(const std::string& path)
 
 bool FileExists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -134,7 +134,7 @@ TReadResult ReadFileContent(const std::string& path, std::string& content)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return TReadResult::CannotOpen;
-    struct stat st {};
+    struct stat st { };
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
         return TReadResult::CannotOpen;
@@ -213,12 +213,12 @@ void WriteFileAtomic(const std::string& name, const std::string& content)
     // A link keeps pointing at the file: the file it names is the one replaced.
     std::string path = name;
     if (char* target = realpath(name.c_str(), nullptr)) {
-        struct stat lst {};
+        struct stat lst { };
         if (lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
             path = target;
         free(target);
     }
-    struct stat st {};
+    struct stat st { };
     const bool replacing = stat(path.c_str(), &st) == 0;
     // The rename would replace a file that we may not write: refuse, as opening it would.
     if (replacing && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
@@ -277,7 +277,7 @@ bool CanCreateFile(const std::string& path)
 void GetSystemVersion(int& major, int& minor)
 {
     major = minor = 0;
-    struct utsname u {};
+    struct utsname u { };
     if (uname(&u) == 0)
         std::sscanf(u.release, "%d.%d", &major, &minor);
 }

@@ -25,7 +25,10 @@ constexpr const char* kDevNull = "/dev/null";
 // A file descriptor closed when it goes out of scope.
 class TFd {
 public:
-    explicit TFd(int fd = -1) : fd_(fd) {}
+    explicit TFd(int fd = -1)
+        : fd_(fd)
+    {
+    }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     ~TFd() { Close(); }
@@ -49,9 +52,9 @@ private:
 
 bool IsExecutableFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+        faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
 std::string PathIn(const std::string& base, const std::string& name)
@@ -167,8 +170,8 @@ public:
     }
 
 private:
-    posix_spawnattr_t attr_{};
-    posix_spawn_file_actions_t actions_{};
+    posix_spawnattr_t attr_ {};
+    posix_spawn_file_actions_t actions_ {};
 };
 
 // Watches the related children: one thread polls a pidfd per child and reaps each child as
@@ -240,10 +243,10 @@ private:
             std::vector<pid_t> pids;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                fds.push_back({wakeFd_, POLLIN, 0});
+                fds.push_back({ wakeFd_, POLLIN, 0 });
                 pids.push_back(0);
                 for (const auto& [pid, fd] : pidfds_) {
-                    fds.push_back({fd, POLLIN, 0});
+                    fds.push_back({ fd, POLLIN, 0 });
                     pids.push_back(pid);
                 }
             }
@@ -305,9 +308,9 @@ void ResetSignalDispositions()
     for (int sig = 1; sig < NSIG; ++sig) {
         if (sig == SIGKILL || sig == SIGSTOP)
             continue;
-        struct sigaction current {};
+        struct sigaction current { };
         if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_DFL) {
-            struct sigaction def {};
+            struct sigaction def { };
             def.sa_handler = SIG_DFL;
             sigaction(sig, &def, nullptr);
         }

@@ -36,7 +36,7 @@ TSpawnResult SpawnRelated(const TCommand& command, const std::string& dir);
 int SpawnDetached(const TCommand& command, const std::string& dir);
 
 struct TWaitResult {
-    int Code = 0;      // start result as for TSpawnResult
+    int Code = 0; // start result as for TSpawnResult
     int ExitCode = -1; // 128 + the signal number when a signal ended it
 };
 

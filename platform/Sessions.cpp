@@ -46,7 +46,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 bool StartsWithWord(const std::string& text, std::string_view word)
 {
     return text.size() >= word.size() && EqualsIgnoringCase(std::string_view(text).substr(0, word.size()), word) &&
-           (text.size() == word.size() || IsBlank(text[word.size()]));
+        (text.size() == word.size() || IsBlank(text[word.size()]));
 }
 
 // Appends a double-quoted part; Pos stands on the opening quote and is left on the closing one.
@@ -126,7 +126,7 @@ TCommand ShellCommand(const std::string& base, const std::string& parameters)
         }
         TCommand command;
         command.Path = kShell;
-        command.Argv = {"sh", "-c", line};
+        command.Argv = { "sh", "-c", line };
         return command;
     }
     const auto words = SplitShellWords(parameters);
@@ -134,7 +134,7 @@ TCommand ShellCommand(const std::string& base, const std::string& parameters)
         return BadCommand(kUnmatchedQuoteMessage + parameters);
     TCommand command;
     command.Path = kShell;
-    command.Argv = {"sh"};
+    command.Argv = { "sh" };
     command.Argv.insert(command.Argv.end(), words->begin(), words->end());
     return command;
 }
@@ -167,7 +167,7 @@ ISessions& SystemSessions()
     return *sessions;
 }
 
-std::atomic<ISessions*> currentSessions{nullptr};
+std::atomic<ISessions*> currentSessions { nullptr };
 
 } // namespace
 
@@ -218,10 +218,13 @@ bool IsCommandProcessor(const std::string& program)
     return EqualsIgnoringCase(name, "cmd.exe");
 }
 
-TProcessSessions::TProcessSessions(std::string opener) : opener_(std::move(opener)) {}
+TProcessSessions::TProcessSessions(std::string opener)
+    : opener_(std::move(opener))
+{
+}
 
-TSessionResult TProcessSessions::StartProcessSession(const std::string& dir, const std::string& program,
-                                                     const std::string& parameters, bool related)
+TSessionResult TProcessSessions::StartProcessSession(
+    const std::string& dir, const std::string& program, const std::string& parameters, bool related)
 {
     if (!dir.empty() && !DirectoryExists(dir))
         return Failure(kErrPathNotFound);
@@ -244,8 +247,8 @@ int TProcessSessions::StopSession(std::uint32_t id)
     return TerminateRelated(static_cast<pid_t>(id));
 }
 
-TRunResult TProcessSessions::RunAndWait(const std::string& program, const std::string& parameters,
-                                        bool foregroundTerminal)
+TRunResult TProcessSessions::RunAndWait(
+    const std::string& program, const std::string& parameters, bool foregroundTerminal)
 {
     TRunResult result;
     const TCommand command = PlanCommand(AbsoluteDir({}), program, parameters);
@@ -270,7 +273,7 @@ bool TProcessSessions::OpenDesktopObject(const std::string& id)
 {
     if (!NamesDesktopObject(id))
         return false;
-    const TCommand command = ProgramCommand(AbsoluteDir({}), {opener_, id});
+    const TCommand command = ProgramCommand(AbsoluteDir({}), { opener_, id });
     return command.Code == 0 && SpawnDetached(command, {}) == 0;
 }
 

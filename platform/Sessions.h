@@ -47,16 +47,16 @@ public:
     // and error on /dev/null and Dir (empty: the current directory) as its current directory.
     // A bare name is looked up in Dir, then along PATH. Related: the process is a child and
     // its id is the session id; otherwise it is detached and the session id is 0.
-    virtual TSessionResult StartProcessSession(const std::string& dir, const std::string& program,
-                                               const std::string& parameters, bool related) = 0;
+    virtual TSessionResult StartProcessSession(
+        const std::string& dir, const std::string& program, const std::string& parameters, bool related) = 0;
     // SIGTERM to the process group of a running related session: 0 when delivered, else the
     // errno value (ESRCH for an id that names no running session).
     virtual int StopSession(std::uint32_t id) = 0;
     // Starts the program as a session start does from the current directory and waits in the
     // calling thread for its end. ForegroundTerminal: the program keeps the terminal as its
     // standard input, output and error and stays in the caller's session.
-    virtual TRunResult RunAndWait(const std::string& program, const std::string& parameters,
-                                  bool foregroundTerminal) = 0;
+    virtual TRunResult RunAndWait(
+        const std::string& program, const std::string& parameters, bool foregroundTerminal) = 0;
     // Opens an existing file or directory in its default view with the desktop opener,
     // detached. False when the id names no object (angle brackets, no such path) or the opener
     // did not start.
@@ -70,11 +70,10 @@ public:
     // Opener: the program that opens desktop objects, looked up like any program.
     explicit TProcessSessions(std::string opener = "xdg-open");
 
-    TSessionResult StartProcessSession(const std::string& dir, const std::string& program,
-                                       const std::string& parameters, bool related) override;
+    TSessionResult StartProcessSession(
+        const std::string& dir, const std::string& program, const std::string& parameters, bool related) override;
     int StopSession(std::uint32_t id) override;
-    TRunResult RunAndWait(const std::string& program, const std::string& parameters,
-                          bool foregroundTerminal) override;
+    TRunResult RunAndWait(const std::string& program, const std::string& parameters, bool foregroundTerminal) override;
     bool OpenDesktopObject(const std::string& id) override;
 
 private:
@@ -86,15 +85,20 @@ ISessions& Sessions();
 // Installs a sessions implementation (nullptr restores the system's). The caller keeps it.
 void SetSessions(ISessions* sessions);
 
-inline TSessionResult StartProcessSession(const std::string& dir, const std::string& program,
-                                          const std::string& parameters, bool related)
+inline TSessionResult StartProcessSession(
+    const std::string& dir, const std::string& program, const std::string& parameters, bool related)
 {
     return Sessions().StartProcessSession(dir, program, parameters, related);
 }
-inline int StopSession(std::uint32_t id) { return Sessions().StopSession(id); }
-inline TRunResult RunAndWait(const std::string& program, const std::string& parameters,
-                             bool foregroundTerminal)
+inline int StopSession(std::uint32_t id)
+{
+    return Sessions().StopSession(id);
+}
+inline TRunResult RunAndWait(const std::string& program, const std::string& parameters, bool foregroundTerminal)
 {
     return Sessions().RunAndWait(program, parameters, foregroundTerminal);
 }
-inline bool OpenDesktopObject(const std::string& id) { return Sessions().OpenDesktopObject(id); }
+inline bool OpenDesktopObject(const std::string& id)
+{
+    return Sessions().OpenDesktopObject(id);
+}

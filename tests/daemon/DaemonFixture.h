@@ -45,5 +45,5 @@ protected:
 
     std::filesystem::path dir_;
     std::filesystem::path oldCwd_;
-    TTestClock clock_{0.0};
+    TTestClock clock_ { 0.0 };
 };

@@ -12,7 +12,8 @@
 #include <sstream>
 #include <unistd.h>
 
-EnvRestore::EnvRestore(std::string name) : name_(std::move(name))
+EnvRestore::EnvRestore(std::string name)
+    : name_(std::move(name))
 {
     if (const char* value = std::getenv(name_.c_str()))
         old_ = value;
@@ -35,7 +36,7 @@ void DaemonFixture::SetUp()
     std::filesystem::current_path(dir_);
     clock_.Set(EncodeDate(2024, 3, 20) + EncodeTime(10, 0, 0));
     SetClock(&clock_);
-    SetCountry(TCountrySettings{});
+    SetCountry(TCountrySettings {});
     Con().UseMemoryBackend();
     Con().SetMode(25);
     ResetSettings();

@@ -63,7 +63,7 @@ void HeadlessDaemon::Start(const std::vector<std::string>& args)
     setenv("ETC", (dir_ / "no-etc").c_str(), 1);
     if (!freopen((dir_ / "stdout.txt").c_str(), "w", stdout) || !freopen((dir_ / "stderr.txt").c_str(), "w", stderr))
         _exit(127);
-    std::vector<char*> argv{const_cast<char*>(VKD_VELKODAR)};
+    std::vector<char*> argv { const_cast<char*>(VKD_VELKODAR) };
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

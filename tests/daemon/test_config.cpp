@@ -41,13 +41,13 @@ protected:
     // A configuration of one event with the given keys.
     void ReadEvent(const std::vector<std::string>& keys)
     {
-        std::vector<std::string> lines = {"[Events]", "NoOfEvents=1", "[Event 1]"};
+        std::vector<std::string> lines = { "[Events]", "NoOfEvents=1", "[Event 1]" };
         lines.insert(lines.end(), keys.begin(), keys.end());
         Read(lines);
     }
     TEvent& Event(int n) { return *EventTable[n]; }
 
-    EnvRestore comspec_{"COMSPEC"};
+    EnvRestore comspec_ { "COMSPEC" };
 };
 
 TEST_F(ConfigRead, MissingSectionsGiveTheDefaults)
@@ -97,13 +97,14 @@ TEST_F(ConfigRead, SignTimeIsClampedAndScreenFlagsLeaveExactlyOne)
         bool isLarge, isSmall;
     };
     const std::vector<Case> cases = {
-        {"-3", "False", "False", 0, true, false},  {"100", "True", "True", 24, true, false},
-        {"5", "False", "True", 5, false, true},    {"x", "True", "False", 0, true, false},
-        {"$10", "false", "TRUE", 16, false, true},
+        { "-3", "False", "False", 0, true, false },
+        { "100", "True", "True", 24, true, false },
+        { "5", "False", "True", 5, false, true },
+        { "x", "True", "False", 0, true, false },
+        { "$10", "false", "TRUE", 16, false, true },
     };
     for (const auto& c : cases) {
-        Read({"[program]", "signtime=" + c.signtime, "[screen]", "LargeScreen=" + c.large,
-              "SmallScreen=" + c.small});
+        Read({ "[program]", "signtime=" + c.signtime, "[screen]", "LargeScreen=" + c.large, "SmallScreen=" + c.small });
         EXPECT_EQ(SignTime, c.sign) << c.signtime;
         EXPECT_EQ(LargeScreen, c.isLarge) << c.large << c.small;
         EXPECT_EQ(SmallScreen, c.isSmall) << c.large << c.small;
@@ -116,16 +117,16 @@ TEST_F(ConfigRead, EndSemAndDirectoriesFollowThePathRules)
         std::string value, endSem;
     };
     const std::vector<Case> cases = {
-        {"stop.sem", PathOf("stop.sem")},
-        {"/tmp/stop.sem", "/tmp/stop.sem"},
-        {"sem/stop", "sem/stop"},
-        {"", ""},
+        { "stop.sem", PathOf("stop.sem") },
+        { "/tmp/stop.sem", "/tmp/stop.sem" },
+        { "sem/stop", "sem/stop" },
+        { "", "" },
     };
     for (const auto& c : cases) {
-        Read({"[program]", "EndSem=" + c.value});
+        Read({ "[program]", "EndSem=" + c.value });
         EXPECT_EQ(EndSem, c.endSem) << c.value;
     }
-    Read({"[program]", "LogPath=", "PIDPath=/var/run/x", "MissPath=rel"});
+    Read({ "[program]", "LogPath=", "PIDPath=/var/run/x", "MissPath=rel" });
     EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
     EXPECT_EQ(PIDPathName, "/var/run/x/velkodar.pid");
     EXPECT_EQ(MissPathName, "rel/velkodar.mis");
@@ -140,13 +141,13 @@ TEST_F(ConfigRead, TimeAndDateKeysGetOneTolerantRetry)
         TDateTime time;
     };
     const std::vector<Case> cases = {
-        {{"Time=14.30"}, false, "", EncodeTime(14, 30, 0)},
-        {{"Time=9"}, false, "", EncodeTime(9, 0, 0)},
-        {{"Time=9:05 pm"}, false, "", EncodeTime(21, 5, 0)},
-        {{"Time=14h30"}, true, "cannot interpret ETime", -1.0},
-        {{"Time=", "Date=01/02/2024"}, true, "cannot interpret ETime", -1.0},
-        {{"Time=x", "Date=y"}, true, "cannot interpret EDate", -1.0},
-        {{"DoNotRunFrom=25:00", "Time=10:00"}, true, "cannot interpret DoNotRunFrom", EncodeTime(10, 0, 0)},
+        { { "Time=14.30" }, false, "", EncodeTime(14, 30, 0) },
+        { { "Time=9" }, false, "", EncodeTime(9, 0, 0) },
+        { { "Time=9:05 pm" }, false, "", EncodeTime(21, 5, 0) },
+        { { "Time=14h30" }, true, "cannot interpret ETime", -1.0 },
+        { { "Time=", "Date=01/02/2024" }, true, "cannot interpret ETime", -1.0 },
+        { { "Time=x", "Date=y" }, true, "cannot interpret EDate", -1.0 },
+        { { "DoNotRunFrom=25:00", "Time=10:00" }, true, "cannot interpret DoNotRunFrom", EncodeTime(10, 0, 0) },
     };
     for (const auto& c : cases) {
         ReadEvent(c.keys);
@@ -161,19 +162,19 @@ TEST_F(ConfigRead, DatesInTheCountryOrderWithRetry)
     TCountrySettings dmy;
     dmy.DateOrder = 1;
     SetCountry(dmy);
-    ReadEvent({"Date=24-12-2023", "Time=10:00"});
+    ReadEvent({ "Date=24-12-2023", "Time=10:00" });
     EXPECT_DOUBLE_EQ(Event(1).EDate, EncodeDate(2023, 12, 24));
     EXPECT_FALSE(Event(1).HasError);
-    ReadEvent({"RunDaily=True", "Date=24-12-2023"});
+    ReadEvent({ "RunDaily=True", "Date=24-12-2023" });
     EXPECT_DOUBLE_EQ(Event(1).EDate, EncodeDate(2024, 3, 20)); // the day of the read
 }
 
 TEST_F(ConfigRead, EventTextKeysAreCutAndTheTypeIsOneLetter)
 {
-    const std::vector<std::pair<std::string, std::string>> types = {
-        {"window", "w"}, {"K", "K"}, {"", "f"}, {"t", "t"}};
+    const std::vector<std::pair<std::string, std::string>> types = { { "window", "w" }, { "K", "K" }, { "", "f" },
+        { "t", "t" } };
     for (const auto& [value, type] : types) {
-        ReadEvent({"Type=" + value, "Name=" + std::string(40, 'n')});
+        ReadEvent({ "Type=" + value, "Name=" + std::string(40, 'n') });
         EXPECT_EQ(Event(1).Type, type) << value;
         EXPECT_EQ(Event(1).Name, std::string(30, 'n'));
     }
@@ -186,34 +187,34 @@ TEST_F(ConfigRead, RepeatIntervalsAreNormalised)
         int eMin, eHour, eDay, eMon;
     };
     const std::vector<Case> cases = {
-        {10, 0, 2, 1, 10, 0, 0, 0},
-        {0, 0, 2, 1, 0, 0, 2, 0},
-        {5, 3, 0, 0, 5, 3, 0, 0},
-        {0, 0, 0, 4, 0, 0, 0, 4},
-        {-1, 0, 2, 1, -1, 0, 2, 1},
+        { 10, 0, 2, 1, 10, 0, 0, 0 },
+        { 0, 0, 2, 1, 0, 0, 2, 0 },
+        { 5, 3, 0, 0, 5, 3, 0, 0 },
+        { 0, 0, 0, 4, 0, 0, 0, 4 },
+        { -1, 0, 2, 1, -1, 0, 2, 1 },
     };
     for (const auto& c : cases) {
-        ReadEvent({"RunEveryXMin=" + std::to_string(c.min), "RunEveryXHour=" + std::to_string(c.hour),
-                   "RunEveryXDay=" + std::to_string(c.day), "RunEveryXMon=" + std::to_string(c.mon)});
+        ReadEvent({ "RunEveryXMin=" + std::to_string(c.min), "RunEveryXHour=" + std::to_string(c.hour),
+            "RunEveryXDay=" + std::to_string(c.day), "RunEveryXMon=" + std::to_string(c.mon) });
         const TEvent& e = Event(1);
-        EXPECT_EQ(std::vector<int>({e.RunEveryXMin, e.RunEveryXHour, e.RunEveryXDay, e.RunEveryXMon}),
-                  std::vector<int>({c.eMin, c.eHour, c.eDay, c.eMon}))
+        EXPECT_EQ(std::vector<int>({ e.RunEveryXMin, e.RunEveryXHour, e.RunEveryXDay, e.RunEveryXMon }),
+            std::vector<int>({ c.eMin, c.eHour, c.eDay, c.eMon }))
             << c.min << " " << c.day << " " << c.mon;
     }
 }
 
 TEST_F(ConfigRead, EventCountIsBoundedAndSectionsAreFoundByExactNumber)
 {
-    Read({"[Events]", "NoOfEvents=150", "[Event 99]", "Name=last"});
+    Read({ "[Events]", "NoOfEvents=150", "[Event 99]", "Name=last" });
     EXPECT_EQ(EventCount, 99);
     EXPECT_EQ(Event(99).Name, "last");
-    Read({"[Events]", "NoOfEvents=-5"});
+    Read({ "[Events]", "NoOfEvents=-5" });
     EXPECT_EQ(EventCount, 0);
-    Read({"[Events]", "NoOfEvents=3", "[event 3]", "Name=three", "[Event 03]", "Name=not found",
-          "[Event 1]", "Name=one", "Mo=yes", "Tu=false"});
+    Read({ "[Events]", "NoOfEvents=3", "[event 3]", "Name=three", "[Event 03]", "Name=not found", "[Event 1]",
+        "Name=one", "Mo=yes", "Tu=false" });
     ASSERT_EQ(EventCount, 3);
     EXPECT_EQ(Event(1).Name, "one");
-    EXPECT_TRUE(Event(1).RunOnDays[2]);  // "yes" is no boolean: the default
+    EXPECT_TRUE(Event(1).RunOnDays[2]); // "yes" is no boolean: the default
     EXPECT_FALSE(Event(1).RunOnDays[3]);
     EXPECT_EQ(Event(2).Name, "default");
     EXPECT_EQ(Event(3).Name, "three");
@@ -226,17 +227,17 @@ TEST_F(ConfigRead, BatchFilesRunThroughTheCommandProcessor)
         std::string eProgram, eParameters;
     };
     const std::vector<Case> cases = {
-        {"/usr/bin/cmd.exe", "/opt/bat/daily.cmd", "-x", "/opt/bat/cmd.exe", "/c  \"/opt/bat/daily.cmd -x\""},
-        {"C:\\OS2\\CMD.EXE", "C:\\BAT\\DAILY.CMD", "-x", "C:\\BAT/CMD.EXE", "/c  \"C:\\BAT\\DAILY.CMD -x\""},
-        {"cmd.exe", "daily.cmd", "", "/cmd.exe", "/c  \"daily.cmd \""},
-        {"/x/4os2.exe", "/opt/bat/run.btm", "-y", "/opt/bat/4os2.exe", "/opt/bat/run.btm -y"},
-        {"/x/cmd.exe", "/opt/bat/run.btm", "-y", "/opt/bat/run.btm", "-y"},
-        {"/x/cmd.exe", "/opt/x.cmd/tool.exe", "-q", "/opt/x.cmd/cmd.exe", "/c  \"/opt/x.cmd/tool.exe -q\""},
-        {"/x/cmd.exe", "/opt/tool", "-q", "/opt/tool", "-q"},
+        { "/usr/bin/cmd.exe", "/opt/bat/daily.cmd", "-x", "/opt/bat/cmd.exe", "/c  \"/opt/bat/daily.cmd -x\"" },
+        { "C:\\OS2\\CMD.EXE", "C:\\BAT\\DAILY.CMD", "-x", "C:\\BAT/CMD.EXE", "/c  \"C:\\BAT\\DAILY.CMD -x\"" },
+        { "cmd.exe", "daily.cmd", "", "/cmd.exe", "/c  \"daily.cmd \"" },
+        { "/x/4os2.exe", "/opt/bat/run.btm", "-y", "/opt/bat/4os2.exe", "/opt/bat/run.btm -y" },
+        { "/x/cmd.exe", "/opt/bat/run.btm", "-y", "/opt/bat/run.btm", "-y" },
+        { "/x/cmd.exe", "/opt/x.cmd/tool.exe", "-q", "/opt/x.cmd/cmd.exe", "/c  \"/opt/x.cmd/tool.exe -q\"" },
+        { "/x/cmd.exe", "/opt/tool", "-q", "/opt/tool", "-q" },
     };
     for (const auto& c : cases) {
         setenv("COMSPEC", c.comspec.c_str(), 1);
-        ReadEvent({"Program=" + c.program, "Parameters=" + c.parameters});
+        ReadEvent({ "Program=" + c.program, "Parameters=" + c.parameters });
         EXPECT_EQ(Event(1).Program, c.eProgram) << c.program;
         EXPECT_EQ(Event(1).Parameters, c.eParameters) << c.program;
     }
@@ -244,7 +245,7 @@ TEST_F(ConfigRead, BatchFilesRunThroughTheCommandProcessor)
 
 TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
 {
-    Read({"[internet]", "EmailLog=True", "EmailFrom=me"});
+    Read({ "[internet]", "EmailLog=True", "EmailFrom=me" });
     EXPECT_FALSE(EmailLog);
     EXPECT_FALSE(EmailOnEnd || EmailOnTrap || EmailOnStart);
     EXPECT_TRUE(ScreenShows("Error: no email receiver specified. Emailing disabled."));
@@ -252,37 +253,37 @@ TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
 
     Con().ClrScr();
     const auto before = clock_.NowMs();
-    Read({"[internet]", "EmailLog=False"});
+    Read({ "[internet]", "EmailLog=False" });
     EXPECT_FALSE(ScreenShows("Error: no email receiver"));
     EXPECT_EQ(clock_.NowMs(), before); // no countdown
 
-    Read({"[internet]", "EmailOnTrap=True", "EmailTo=a@b"});
+    Read({ "[internet]", "EmailOnTrap=True", "EmailTo=a@b" });
     EXPECT_TRUE(EmailOnTrap);
 }
 
 TEST_F(ConfigRead, MailCountdownKeyBecomesTheLastKey)
 {
     Con().PushKey('q');
-    Read({"[internet]", "EmailOnStart=True"});
+    Read({ "[internet]", "EmailOnStart=True" });
     EXPECT_EQ(LastKey, 'q');
 }
 
 TEST_F(ConfigRead, KillListIsKeptWhenItsFileIsGone)
 {
     WriteFile("kill", "a.exe\r\nb.EXE\r\n\r\nc.com\r\n");
-    Read({"[shutdown]", "ShutdownKillListFile=" + PathOf("kill")});
-    EXPECT_EQ(KillList, (std::vector<std::string>{"a.exe", "b.EXE", "", "c.com"}));
+    Read({ "[shutdown]", "ShutdownKillListFile=" + PathOf("kill") });
+    EXPECT_EQ(KillList, (std::vector<std::string> { "a.exe", "b.EXE", "", "c.com" }));
     std::filesystem::remove(PathOf("kill"));
-    Read({"[shutdown]", "ShutdownKillListFile=" + PathOf("kill")});
+    Read({ "[shutdown]", "ShutdownKillListFile=" + PathOf("kill") });
     EXPECT_EQ(KillList.size(), 4u);
 }
 
 TEST_F(ConfigRead, ReadReplacesEveryEventAndItsRunState)
 {
-    ReadEvent({"Name=a"});
+    ReadEvent({ "Name=a" });
     Event(1).Paused = true;
     Event(1).LastSessID = 42;
-    ReadEvent({"Name=a"});
+    ReadEvent({ "Name=a" });
     EXPECT_FALSE(Event(1).Paused);
     EXPECT_EQ(Event(1).LastSessID.load(), 0);
 }
@@ -298,7 +299,7 @@ TEST_F(ConfigRead, AFileThatCannotBeOpenedRaisesTheStoreError)
 
 TEST_F(ConfigRead, BadNumbersAndBooleansFallBackToTheDefaults)
 {
-    ReadEvent({"RunEveryXMin=ten", "SemDelay=99999999999", "Log=maybe", "Related=TRUE", "Min=1"});
+    ReadEvent({ "RunEveryXMin=ten", "SemDelay=99999999999", "Log=maybe", "Related=TRUE", "Min=1" });
     EXPECT_EQ(Event(1).RunEveryXMin, 0);
     EXPECT_EQ(Event(1).SemDelay, 0);
     EXPECT_TRUE(Event(1).Log);
@@ -312,21 +313,21 @@ TEST_F(ConfigRead, TraceLinesFollowTheDebugLevel)
     const std::string kill = "  cannot load KillListFile from file kill\n\r";
     const std::string proof = "Entry: CfgReadProof\n\r";
     const std::string proofDone = "Done: CfgReadProof\n\rEntry: CfgReadProofEvents\n\rDone: CfgRead\n\r";
-    const std::string paths = "  LogPathName=" + PathOf("velkodar.log") + "\n\r  PIDPathName=" +
-                              PathOf("velkodar.pid") + "\n\r  MissPathName=" + PathOf("velkodar.mis") + "\n\r";
+    const std::string paths = "  LogPathName=" + PathOf("velkodar.log") +
+        "\n\r  PIDPathName=" + PathOf("velkodar.pid") + "\n\r  MissPathName=" + PathOf("velkodar.mis") + "\n\r";
     const std::string steps1 = "  creating instance for config file\n\r  reading global settings...\n\r";
     const std::string steps2 = "  reading no of events\n\r  reading events...\n\r";
     const std::string steps3 = "  destroying instance of config file\n\r";
     const std::string proofSteps = "COMPSEC points to \n\rproofing email feature\n\r";
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, ""},
-        {1, entry + kill + proof + proofDone},
-        {2, entry + steps1 + kill + steps2 + steps3 + proof + proofSteps + proofDone},
-        {3, entry + steps1 + kill + steps2 + paths + steps3 + proof + proofSteps + proofDone},
+        { 0, "" },
+        { 1, entry + kill + proof + proofDone },
+        { 2, entry + steps1 + kill + steps2 + steps3 + proof + proofSteps + proofDone },
+        { 3, entry + steps1 + kill + steps2 + paths + steps3 + proof + proofSteps + proofDone },
     };
     for (const auto& [level, expected] : cases) {
         DebugLevel = level;
-        const std::string out = TraceOf([this] { Read({"[Events]", "NoOfEvents=0"}); });
+        const std::string out = TraceOf([this] { Read({ "[Events]", "NoOfEvents=0" }); });
         DebugLevel = 0;
         EXPECT_EQ(out, expected) << level;
     }

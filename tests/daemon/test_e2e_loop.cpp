@@ -19,10 +19,11 @@ protected:
         HeadlessDaemon::SetUp();
         WriteText("mark.sh", "#!/bin/sh\necho \"ran $1\" > \"$2\"\n");
         fs::permissions(dir_ / "mark.sh", fs::perms::owner_all);
-        WriteText("velkodar.cfg", "[program]\r\nEndSem=end.sem\r\n[Events]\r\nNoOfEvents=1\r\n"
-                                  "[Event 1]\r\nName=marker\r\nRunSemOnly=True\r\nSemPath=" +
-                                      Path("go.sem") + "\r\nProgram=" + Path("mark.sh") +
-                                      "\r\nParameters=once " + Path("marker.txt") + "\r\nRelated=True\r\n");
+        WriteText("velkodar.cfg",
+            "[program]\r\nEndSem=end.sem\r\n[Events]\r\nNoOfEvents=1\r\n"
+            "[Event 1]\r\nName=marker\r\nRunSemOnly=True\r\nSemPath=" +
+                Path("go.sem") + "\r\nProgram=" + Path("mark.sh") + "\r\nParameters=once " + Path("marker.txt") +
+                "\r\nRelated=True\r\n");
     }
 };
 
@@ -47,7 +48,7 @@ TEST_F(LoopBinary, SemaphoreStartsTheProgramWithinOnePassAndEndSemaphoreEndsWith
     EXPECT_EQ(Wait(20), 3) << ReadText("stdout.txt");
     EXPECT_FALSE(fs::exists(dir_ / "end.sem"));
     EXPECT_NE(ReadText("velkodar.log").find(" VKD request to end program with errorlevel 3 by EndSemaphore.\r\n"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST_F(LoopBinary, TerminationSignalEndsTheLoopThroughTheCrashReport)

@@ -27,7 +27,7 @@ const std::vector<std::string> kHelpBlock = {
     "   Example: \"velkodar -d3 2>output\". Please send me the file \"output\" then.",
 };
 
-std::atomic<int> socketCounter{0};
+std::atomic<int> socketCounter { 0 };
 
 std::string Quoted(const std::string& text)
 {
@@ -87,14 +87,12 @@ protected:
     void Start()
     {
         const std::string command = "trap \"\" INT; env USER_INI=" + (dir_ / "country.ini").string() +
-                                    " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; echo $? > " +
-                                    (dir_ / "rc").string();
+            " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; echo $? > " + (dir_ / "rc").string();
         Tmux("-f " + Quoted((dir_ / "tmux.conf").string()) + " new-session -d -s vkd -x 80 -y 25 -c " +
-             Quoted(dir_.string()) + " " + Quoted(command));
+            Quoted(dir_.string()) + " " + Quoted(command));
     }
     std::string Screen() const { return Tmux("capture-pane -p -t vkd"); }
-    template <class TCondition>
-    bool WaitUntil(TCondition condition, int seconds) const
+    template <class TCondition> bool WaitUntil(TCondition condition, int seconds) const
     {
         const TDateTime end = Now() + seconds / 86400.0;
         while (Now() < end) {
@@ -126,8 +124,9 @@ protected:
     // Starts the daemon with one idle event and waits until its main loop runs.
     void StartIntoMainLoop()
     {
-        WriteText("velkodar.cfg", "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\n"
-                                  "SemPath=never.sem\r\n");
+        WriteText("velkodar.cfg",
+            "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\n"
+            "SemPath=never.sem\r\n");
         Start();
         ASSERT_TRUE(WaitForScreen("press any key")) << Screen();
         Tmux("send-keys -t vkd Space");
@@ -147,7 +146,7 @@ protected:
     }
     void ExpectCrashReport(const std::vector<std::string>& rowLines, const std::string& rowLog)
     {
-        std::vector<std::string> lines = {"", "Exception caught!."};
+        std::vector<std::string> lines = { "", "Exception caught!." };
         lines.insert(lines.end(), rowLines.begin(), rowLines.end());
         lines.push_back("");
         lines.insert(lines.end(), kHelpBlock.begin(), kHelpBlock.end());
@@ -167,7 +166,6 @@ protected:
 
     fs::path dir_;
     std::string socket_;
-
 };
 
 TEST_F(ReportsBinary, CtrlCGivesTheControlCReport)
@@ -175,7 +173,7 @@ TEST_F(ReportsBinary, CtrlCGivesTheControlCReport)
     StartIntoMainLoop();
     Tmux("send-keys -t vkd C-c");
     EXPECT_EQ(WaitForExit(30), 1) << Screen();
-    ExpectCrashReport({"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC.");
+    ExpectCrashReport({ "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC.");
 }
 
 TEST_F(ReportsBinary, TerminateSignalGivesTheControlCReport)
@@ -184,7 +182,7 @@ TEST_F(ReportsBinary, TerminateSignalGivesTheControlCReport)
     ASSERT_GT(DaemonPid(), 0);
     kill(DaemonPid(), SIGTERM);
     EXPECT_EQ(WaitForExit(30), 1) << Screen();
-    ExpectCrashReport({"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC.");
+    ExpectCrashReport({ "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC.");
 }
 
 TEST_F(ReportsBinary, FatalSignalIsReportedReadablyFromTheHandler)
@@ -193,7 +191,7 @@ TEST_F(ReportsBinary, FatalSignalIsReportedReadablyFromTheHandler)
     ASSERT_GT(DaemonPid(), 0);
     kill(DaemonPid(), SIGSEGV);
     EXPECT_EQ(WaitForExit(30), 1) << Screen();
-    ExpectCrashReport({"Execption: AccessViolation."}, "Exception: AccessViolation.");
+    ExpectCrashReport({ "Execption: AccessViolation." }, "Exception: AccessViolation.");
 }
 
 TEST_F(ReportsBinary, ConfigurationThatFailsAtStartGivesTheConfigurationLinesAndNoLog)

@@ -9,11 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StartupBinary : public HeadlessDaemon {};
+class StartupBinary : public HeadlessDaemon { };
 
 TEST_F(StartupBinary, MissingConfigurationEndsWithCodeOneAndTheMessage)
 {
-    Start({"-cnone.cfg"});
+    Start({ "-cnone.cfg" });
     EXPECT_EQ(Wait(20), 1);
     const std::string out = ReadText("stdout.txt");
     EXPECT_NE(out.find("Velkodar version 2.0beta3.\ninit...\nchecking debug mode...\n"), std::string::npos) << out;
@@ -21,7 +21,7 @@ TEST_F(StartupBinary, MissingConfigurationEndsWithCodeOneAndTheMessage)
                        "or the etc-directory. Program terminated.\n"
                        "You can create a configuration with vkdsetup.exe or manually with\n"
                        "any text editor. Please refer to the html documentation for details.\n"),
-              std::string::npos)
+        std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(dir_ / "velkodar.log"));
     EXPECT_FALSE(fs::exists(dir_ / "velkodar.pid"));
@@ -44,8 +44,8 @@ TEST_F(StartupBinary, NoEventConfiguredLogsAndEnds)
 TEST_F(StartupBinary, FindsItsConfigurationWritesLogAndProcessIdFile)
 {
     WriteText("velkodar.cfg",
-              "[program]\r\nEndSem=end.sem\r\n[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\n"
-              "RunSemOnly=True\r\nSemPath=never.sem\r\n");
+        "[program]\r\nEndSem=end.sem\r\n[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\n"
+        "RunSemOnly=True\r\nSemPath=never.sem\r\n");
     Start({});
     ASSERT_TRUE(WaitForFile("velkodar.pid", 20));
     SleepMs(100);

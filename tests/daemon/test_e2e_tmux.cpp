@@ -50,16 +50,16 @@ protected:
         char tmpl[] = "/tmp/vkdtmuxXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* name : {"velkodar.cfg", "country.ini", "editor.sh"})
+        for (const char* name : { "velkodar.cfg", "country.ini", "editor.sh" })
             fs::copy_file(kFixtures / name, dir_ / name);
         fs::permissions(dir_ / "editor.sh", fs::perms::owner_all);
         std::random_device random;
         socket_ = "vkd" + std::to_string(getpid()) + "x" + std::to_string(random() % 1000000);
-        std::ofstream(dir_ / "run.sh")
-            << "cd " << Quoted(dir_.string()) << " || exit 1\n"
-            << "export USER_INI=" << Quoted((dir_ / "country.ini").string()) << "\n"
-            << "export ETC=" << Quoted((dir_ / "no-etc").string()) << "\n"
-            << "sh -c " << Quoted(Quoted(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc") << "\n";
+        std::ofstream(dir_ / "run.sh") << "cd " << Quoted(dir_.string()) << " || exit 1\n"
+                                       << "export USER_INI=" << Quoted((dir_ / "country.ini").string()) << "\n"
+                                       << "export ETC=" << Quoted((dir_ / "no-etc").string()) << "\n"
+                                       << "sh -c " << Quoted(Quoted(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc")
+                                       << "\n";
     }
 
     void TearDown() override
@@ -72,23 +72,17 @@ protected:
         }
     }
 
-    std::string Tmux(const std::string& args) const
-    {
-        return "tmux -L " + socket_ + " -f /dev/null " + args;
-    }
+    std::string Tmux(const std::string& args) const { return "tmux -L " + socket_ + " -f /dev/null " + args; }
 
     void StartDaemon()
     {
-        ASSERT_TRUE(RunCommand(Tmux("new-session -d -s vkd -x 80 -y 50 " +
-                                    Quoted("sh " + Quoted((dir_ / "run.sh").string())))));
+        ASSERT_TRUE(RunCommand(
+            Tmux("new-session -d -s vkd -x 80 -y 50 " + Quoted("sh " + Quoted((dir_ / "run.sh").string())))));
         // The pane stays after the daemon has ended, so its last lines can be read.
         ASSERT_TRUE(RunCommand(Tmux("set-window-option -t vkd remain-on-exit on")));
     }
 
-    std::string Pane() const
-    {
-        return RunCommand(Tmux("capture-pane -p -t vkd")).value_or("");
-    }
+    std::string Pane() const { return RunCommand(Tmux("capture-pane -p -t vkd")).value_or(""); }
 
     std::vector<std::string> PaneLines() const
     {
@@ -158,8 +152,8 @@ protected:
     // The main screen: header and the three event lines.
     bool WaitForMainScreen() const
     {
-        return WaitFor({"Velkodar 2.0beta3", "Keys: c/e/l/m/p/q/r/s/w 'h'=help.", "No. of Events: 3", "Date: ",
-                        "Activity: [", "Next event: 1: ", "Event 2: ", "Event 3: "});
+        return WaitFor({ "Velkodar 2.0beta3", "Keys: c/e/l/m/p/q/r/s/w 'h'=help.", "No. of Events: 3",
+            "Date: ", "Activity: [", "Next event: 1: ", "Event 2: ", "Event 3: " });
     }
 
     void ExpectHeaderColumns() const
@@ -184,32 +178,32 @@ protected:
 TEST_F(TmuxDaemon, ScreensAndKeysOnARealTerminal)
 {
     StartDaemon();
-    ASSERT_TRUE(WaitFor({"press any key to continue or wait..."})) << Pane();
+    ASSERT_TRUE(WaitFor({ "press any key to continue or wait..." })) << Pane();
     SendKey("Space");
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
     ExpectHeaderColumns();
 
     SendLiteral("h");
-    ASSERT_TRUE(WaitFor({"VelkodarHelp.", "press 'q' to quit Velkodar.", "automatically in: "})) << Pane();
+    ASSERT_TRUE(WaitFor({ "VelkodarHelp.", "press 'q' to quit Velkodar.", "automatically in: " })) << Pane();
     SendLiteral("x");
     ASSERT_TRUE(WaitGone("VelkodarHelp.")) << Pane();
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
 
     SendLiteral("w");
-    ASSERT_TRUE(WaitFor({"Some internal parameters:", "ConfigPath        : ", "Editor            : ./editor.sh"}))
+    ASSERT_TRUE(WaitFor({ "Some internal parameters:", "ConfigPath        : ", "Editor            : ./editor.sh" }))
         << Pane();
     SendLiteral("x");
     ASSERT_TRUE(WaitGone("Some internal parameters:")) << Pane();
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
 
     SendLiteral("m");
-    ASSERT_TRUE(WaitFor({"  program: true|type:f|date:", "  params : -x beta"})) << Pane();
+    ASSERT_TRUE(WaitFor({ "  program: true|type:f|date:", "  params : -x beta" })) << Pane();
 
     SendLiteral("e");
-    ASSERT_TRUE(WaitFor({"Show which event? No:"})) << Pane();
+    ASSERT_TRUE(WaitFor({ "Show which event? No:" })) << Pane();
     SendLiteral("2");
     SendKey("Enter");
-    ASSERT_TRUE(WaitFor({" Event No      : 2", " Parameters    : -x beta", "waiting..."})) << Pane();
+    ASSERT_TRUE(WaitFor({ " Event No      : 2", " Parameters    : -x beta", "waiting..." })) << Pane();
     SendLiteral("x");
     ASSERT_TRUE(WaitGone(" Event No      : 2")) << Pane();
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
@@ -233,7 +227,7 @@ TEST_F(TmuxDaemon, ScreensAndKeysOnARealTerminal)
     ASSERT_TRUE(WaitForFile("rc", 20)) << Pane();
     EXPECT_EQ(ReadText("rc"), "0\n");
     // The farewell stays readable on the terminal after the end.
-    EXPECT_TRUE(WaitFor({"Goodbye.", "Hope to see you again soon :-)."})) << Pane();
+    EXPECT_TRUE(WaitFor({ "Goodbye.", "Hope to see you again soon :-)." })) << Pane();
 }
 
 } // namespace

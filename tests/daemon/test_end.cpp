@@ -37,8 +37,9 @@ protected:
     // A stand-in program: appends its arguments, each in brackets, as one line to the record.
     std::string WriteRecorder(const std::string& name, const std::string& record, const std::string& tail)
     {
-        WriteFile(name, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + PathOf(record) +
-                            "'\necho >> '" + PathOf(record) + "'\n" + tail + "\n");
+        WriteFile(name,
+            "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + PathOf(record) + "'\necho >> '" +
+                PathOf(record) + "'\n" + tail + "\n");
         fs::permissions(PathOf(name), fs::perms::owner_all);
         return PathOf(name);
     }
@@ -92,7 +93,7 @@ protected:
 
 TEST_F(ProgramEnd, StepsRunInTheirOrderAndTheCodeIsKept)
 {
-    SetEndEvents({{"first", true}, {"skipped", false}, {"second", true}});
+    SetEndEvents({ { "first", true }, { "skipped", false }, { "second", true } });
     WriteFile("velkodar.pid", "123\r\n");
     const auto before = clock_.NowMs();
     EXPECT_EQ(RunEnd(7), 7);
@@ -137,7 +138,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     ReplaceEventTable(std::move(table), 1);
     // The start thread's delay lasts until the end is over.
     const auto mainThread = std::this_thread::get_id();
-    std::atomic<bool> endOver{false};
+    std::atomic<bool> endOver { false };
     clock_.OnSleep([&](TTestClock&) {
         while (std::this_thread::get_id() != mainThread && !endOver)
             TSystemClock().Sleep(1);
@@ -148,7 +149,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     clock_.OnSleep(nullptr);
     const auto texts = LogTexts();
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [](const std::string& text) { return text.rfind("StartEvent: late, day: ", 0) == 0; }));
+        [](const std::string& text) { return text.rfind("StartEvent: late, day: ", 0) == 0; }));
     EXPECT_LT(LogIndex("done."), static_cast<int>(texts.size()) - 1);
 }
 
@@ -177,12 +178,12 @@ TEST_F(ProgramEnd, NoEventStillDeletesAnOldProcessIdFileAndWritesAnEmptyUnmissab
 TEST_F(ProgramEnd, ShutdownKillsEveryExeEntryThenRunsTheShutdownProgram)
 {
     Shutdown = true;
-    KillList = {"EDITOR.EXE", "notes.txt", "", "tool.exe.bak", "fail.exe", "Mixed.Exe"};
+    KillList = { "EDITOR.EXE", "notes.txt", "", "tool.exe.bak", "fail.exe", "Mixed.Exe" };
     EXPECT_EQ(RunEnd(0), 0);
-    const std::vector<std::string> kills = {"[-9][EDITOR.EXE]", "[-9][tool.exe.bak]", "[-9][fail.exe]",
-                                            "[-9][Mixed.Exe]"};
+    const std::vector<std::string> kills = { "[-9][EDITOR.EXE]", "[-9][tool.exe.bak]", "[-9][fail.exe]",
+        "[-9][Mixed.Exe]" };
     EXPECT_EQ(Records("kill.args"), kills);
-    EXPECT_EQ(Records("shutdown.args"), std::vector<std::string>{""}); // no arguments
+    EXPECT_EQ(Records("shutdown.args"), std::vector<std::string> { "" }); // no arguments
     const int killed = LogIndex("killed EDITOR.EXE ok.");
     const int failed = LogIndex("cannot kill fail.exe.");
     const int asking = LogIndex("asking OS/2 to do a shutdown...");
@@ -199,18 +200,18 @@ TEST_F(ProgramEnd, ShutdownKillsEveryExeEntryThenRunsTheShutdownProgram)
 TEST_F(ProgramEnd, EmptyKillParameterStillGivesOnlyTheEntry)
 {
     Shutdown = true;
-    KillList = {"a.exe"};
+    KillList = { "a.exe" };
     KillObj->KillParameter = "";
     RunEnd(0);
-    EXPECT_EQ(Records("kill.args"), std::vector<std::string>{"[a.exe]"});
+    EXPECT_EQ(Records("kill.args"), std::vector<std::string> { "[a.exe]" });
 }
 
-class FailingShutdown : public ProgramEnd, public ::testing::WithParamInterface<const char*> {};
+class FailingShutdown : public ProgramEnd, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(FailingShutdown, SaysFailedAndKeepsTheCode)
 {
-    const std::string program = std::string(GetParam()) == "exit 2" ? WriteRecorder("bad.sh", "bad.args", "exit 2")
-                                                                     : PathOf(GetParam());
+    const std::string program =
+        std::string(GetParam()) == "exit 2" ? WriteRecorder("bad.sh", "bad.args", "exit 2") : PathOf(GetParam());
     Shutdown = true;
     ShutdownProgram = program;
     EXPECT_EQ(RunEnd(0), 0);
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingShutdown, ::testing::Values("exit 2", 
 TEST_F(ProgramEnd, KillProgramThatCannotStartIsCannotKill)
 {
     Shutdown = true;
-    KillList = {"x.exe"};
+    KillList = { "x.exe" };
     KillObj->KillProgram = PathOf("missing-kill.exe");
     RunEnd(0);
     EXPECT_GE(LogIndex("cannot kill x.exe."), 0);

@@ -38,8 +38,8 @@ protected:
 
 TEST_F(DueTest, OneStartInTheMinuteOfTheNextStart)
 {
-    const std::vector<std::pair<TDateTime, bool>> passes = {
-        {Sec(9, 59, 58), false}, {Sec(10, 0, 4), true}, {Sec(10, 0, 10), false}, {Sec(10, 1, 0), false}};
+    const std::vector<std::pair<TDateTime, bool>> passes = { { Sec(9, 59, 58), false }, { Sec(10, 0, 4), true },
+        { Sec(10, 0, 10), false }, { Sec(10, 1, 0), false } };
     for (const auto& [moment, due] : passes)
         EXPECT_EQ(PassAt(moment), due) << Iso(moment);
     EXPECT_EQ(Ms(event_->LastStart), Ms(Sec(10, 0, 4)));
@@ -180,7 +180,7 @@ TEST_F(DueTest, PausedIsNeverDueAndKeepsTheSemaphoreMark)
 
 TEST_F(DueTest, SemaphoreOnlyAndNotimeStartOnlyByFile)
 {
-    for (const bool semOnly : {true, false}) {
+    for (const bool semOnly : { true, false }) {
         event_ = Plain(kDue);
         event_->RunSemOnly = semOnly;
         event_->notime = !semOnly;

@@ -10,15 +10,24 @@ using TRules = std::function<void(TEvent&)>;
 
 struct NextCase {
     std::string name;
-    TDateTime start;  // EDateTime before the computation
+    TDateTime start; // EDateTime before the computation
     TRules rules;
     TDateTime follow; // also the clock's now
     TDateTime expected;
 };
 
-TRules DayRepeat(int n) { return [n](TEvent& e) { e.RunEveryXDay = n; }; }
-TRules MinuteRepeat(int n) { return [n](TEvent& e) { e.RunEveryXMin = n; }; }
-TRules HourRepeat(int n) { return [n](TEvent& e) { e.RunEveryXHour = n; }; }
+TRules DayRepeat(int n)
+{
+    return [n](TEvent& e) { e.RunEveryXDay = n; };
+}
+TRules MinuteRepeat(int n)
+{
+    return [n](TEvent& e) { e.RunEveryXMin = n; };
+}
+TRules HourRepeat(int n)
+{
+    return [n](TEvent& e) { e.RunEveryXHour = n; };
+}
 
 TRules OnlyDays(std::vector<int> days, bool daily)
 {
@@ -60,36 +69,56 @@ protected:
 TEST_F(NextStart, RepeatsDailyAndWeekdays)
 {
     const std::vector<NextCase> cases = {
-        {"day repeat 7", At(2024, 1, 10, 10), DayRepeat(7), At(2024, 1, 20, 12), At(2024, 1, 24, 10)},
-        {"hour repeat decides over minutes", At(2024, 1, 10, 10),
-         [](TEvent& e) { e.RunEveryXHour = 5; e.RunEveryXMin = 30; }, At(2024, 1, 10, 12), At(2024, 1, 10, 15)},
-        {"months decide over days", At(2024, 1, 10, 10),
-         [](TEvent& e) { e.RunEveryXMon = 1; e.RunEveryXDay = 1; e.ETime = EncodeTime(10, 0, 0); },
-         At(2024, 1, 20, 12), At(2024, 2, 10, 10)},
-        {"step exactly at follow counts", At(2024, 1, 10, 10), HourRepeat(2), At(2024, 1, 10, 14), At(2024, 1, 10, 14)},
-        {"start not before follow stays", At(2024, 5, 1, 10), DayRepeat(1), At(2024, 4, 1), At(2024, 5, 1, 10)},
-        {"daily after the start", At(2024, 3, 20, 10), [](TEvent& e) { e.RunDaily = true; },
-         At(2024, 3, 20, 10, 0, 20), At(2024, 3, 21, 10)},
-        {"daily uses today, not the old date", At(2024, 1, 2, 7, 30), [](TEvent& e) { e.RunDaily = true; },
-         At(2024, 3, 20, 12), At(2024, 3, 21, 7, 30)},
-        {"daily keeps ETime after a list start", At(2024, 3, 20, 3),
-         [](TEvent& e) { e.RunDaily = true; e.ETime = EncodeTime(6, 0, 0); }, At(2024, 3, 20, 3, 0, 20),
-         At(2024, 3, 20, 6)},
-        {"daily keeps today's start still to come", At(2024, 3, 18, 10), [](TEvent& e) { e.RunDaily = true; },
-         At(2024, 3, 20, 8), At(2024, 3, 20, 10)},
-        {"only Monday, Saturday start", At(2024, 1, 13, 8), OnlyDays({2}, false), At(2024, 1, 12, 12),
-         At(2024, 1, 15, 8)},
-        {"only Monday, daily after a Saturday", At(2024, 1, 13, 8), OnlyDays({2}, true), At(2024, 1, 13, 8, 0, 20),
-         At(2024, 1, 15, 8)},
-        {"weekdays also for a past moment", At(2024, 1, 13, 8), OnlyDays({2}, false), At(2024, 2, 1),
-         At(2024, 1, 15, 8)},
-        {"no allowed weekday leaves it", At(2024, 1, 13, 8), OnlyDays({}, false), At(2024, 1, 1), At(2024, 1, 13, 8)},
-        {"one-time date in the past stays", At(2024, 3, 1, 10), [](TEvent&) {}, At(2024, 3, 20, 10),
-         At(2024, 3, 1, 10)},
-        {"semaphore-only keeps its moment", At(2024, 3, 1, 10),
-         [](TEvent& e) { e.RunSemOnly = true; e.RunEveryXMin = 1; }, At(2024, 3, 20, 10), At(2024, 3, 1, 10)},
-        {"error keeps its moment", At(2024, 3, 1, 10),
-         [](TEvent& e) { e.HasError = true; e.RunDaily = true; }, At(2024, 3, 20, 10), At(2024, 3, 1, 10)},
+        { "day repeat 7", At(2024, 1, 10, 10), DayRepeat(7), At(2024, 1, 20, 12), At(2024, 1, 24, 10) },
+        { "hour repeat decides over minutes", At(2024, 1, 10, 10),
+            [](TEvent& e) {
+                e.RunEveryXHour = 5;
+                e.RunEveryXMin = 30;
+            },
+            At(2024, 1, 10, 12), At(2024, 1, 10, 15) },
+        { "months decide over days", At(2024, 1, 10, 10),
+            [](TEvent& e) {
+                e.RunEveryXMon = 1;
+                e.RunEveryXDay = 1;
+                e.ETime = EncodeTime(10, 0, 0);
+            },
+            At(2024, 1, 20, 12), At(2024, 2, 10, 10) },
+        { "step exactly at follow counts", At(2024, 1, 10, 10), HourRepeat(2), At(2024, 1, 10, 14),
+            At(2024, 1, 10, 14) },
+        { "start not before follow stays", At(2024, 5, 1, 10), DayRepeat(1), At(2024, 4, 1), At(2024, 5, 1, 10) },
+        { "daily after the start", At(2024, 3, 20, 10), [](TEvent& e) { e.RunDaily = true; },
+            At(2024, 3, 20, 10, 0, 20), At(2024, 3, 21, 10) },
+        { "daily uses today, not the old date", At(2024, 1, 2, 7, 30), [](TEvent& e) { e.RunDaily = true; },
+            At(2024, 3, 20, 12), At(2024, 3, 21, 7, 30) },
+        { "daily keeps ETime after a list start", At(2024, 3, 20, 3),
+            [](TEvent& e) {
+                e.RunDaily = true;
+                e.ETime = EncodeTime(6, 0, 0);
+            },
+            At(2024, 3, 20, 3, 0, 20), At(2024, 3, 20, 6) },
+        { "daily keeps today's start still to come", At(2024, 3, 18, 10), [](TEvent& e) { e.RunDaily = true; },
+            At(2024, 3, 20, 8), At(2024, 3, 20, 10) },
+        { "only Monday, Saturday start", At(2024, 1, 13, 8), OnlyDays({ 2 }, false), At(2024, 1, 12, 12),
+            At(2024, 1, 15, 8) },
+        { "only Monday, daily after a Saturday", At(2024, 1, 13, 8), OnlyDays({ 2 }, true), At(2024, 1, 13, 8, 0, 20),
+            At(2024, 1, 15, 8) },
+        { "weekdays also for a past moment", At(2024, 1, 13, 8), OnlyDays({ 2 }, false), At(2024, 2, 1),
+            At(2024, 1, 15, 8) },
+        { "no allowed weekday leaves it", At(2024, 1, 13, 8), OnlyDays({}, false), At(2024, 1, 1), At(2024, 1, 13, 8) },
+        { "one-time date in the past stays", At(2024, 3, 1, 10), [](TEvent&) {}, At(2024, 3, 20, 10),
+            At(2024, 3, 1, 10) },
+        { "semaphore-only keeps its moment", At(2024, 3, 1, 10),
+            [](TEvent& e) {
+                e.RunSemOnly = true;
+                e.RunEveryXMin = 1;
+            },
+            At(2024, 3, 20, 10), At(2024, 3, 1, 10) },
+        { "error keeps its moment", At(2024, 3, 1, 10),
+            [](TEvent& e) {
+                e.HasError = true;
+                e.RunDaily = true;
+            },
+            At(2024, 3, 20, 10), At(2024, 3, 1, 10) },
     };
     for (const auto& c : cases)
         Check(c);
@@ -99,15 +128,15 @@ TEST_F(NextStart, RepeatsFromLongPastDatesAreExact)
 {
     const TDateTime now = At(2024, 3, 20, 10, 0, 2);
     const std::vector<NextCase> cases = {
-        {"one minute, 100 years", At(1924, 3, 20, 10), MinuteRepeat(1), now, At(2024, 3, 20, 10, 1)},
-        {"seven minutes", MinutesBefore(At(2024, 3, 20, 10), 7 * 100000), MinuteRepeat(7), now,
-         At(2024, 3, 20, 10, 7)},
-        {"hourly from 1950", At(1950, 6, 1, 0, 30), HourRepeat(1), now, At(2024, 3, 20, 10, 30)},
-        {"odd interval from 1942", MinutesBefore(At(2024, 3, 20, 9, 59), 1439LL * 30000), MinuteRepeat(1439), now,
-         At(2024, 3, 21, 9, 58)},
-        {"seconds are kept", At(1990, 1, 1, 0, 0, 30), MinuteRepeat(1), now, At(2024, 3, 20, 10, 0, 30)},
-        {"a huge interval", At(2024, 1, 1), MinuteRepeat(2147483647), now,
-         MsToDateTime(Ms(At(2024, 1, 1)) + 2147483647LL * 60000)},
+        { "one minute, 100 years", At(1924, 3, 20, 10), MinuteRepeat(1), now, At(2024, 3, 20, 10, 1) },
+        { "seven minutes", MinutesBefore(At(2024, 3, 20, 10), 7 * 100000), MinuteRepeat(7), now,
+            At(2024, 3, 20, 10, 7) },
+        { "hourly from 1950", At(1950, 6, 1, 0, 30), HourRepeat(1), now, At(2024, 3, 20, 10, 30) },
+        { "odd interval from 1942", MinutesBefore(At(2024, 3, 20, 9, 59), 1439LL * 30000), MinuteRepeat(1439), now,
+            At(2024, 3, 21, 9, 58) },
+        { "seconds are kept", At(1990, 1, 1, 0, 0, 30), MinuteRepeat(1), now, At(2024, 3, 20, 10, 0, 30) },
+        { "a huge interval", At(2024, 1, 1), MinuteRepeat(2147483647), now,
+            MsToDateTime(Ms(At(2024, 1, 1)) + 2147483647LL * 60000) },
     };
     for (const auto& c : cases)
         Check(c);
@@ -115,37 +144,51 @@ TEST_F(NextStart, RepeatsFromLongPastDatesAreExact)
 
 TEST_F(NextStart, MonthlyRepeatKeepsTheStartDay)
 {
-    const auto keepTime = [](int n) {
-        return [n](TEvent& e) { e.RunEveryXMon = n; };
-    };
+    const auto keepTime = [](int n) { return [n](TEvent& e) { e.RunEveryXMon = n; }; };
     const std::vector<NextCase> cases = {
-        {"31 into a leap February", At(2024, 1, 31, 10), keepTime(1), At(2024, 2, 10), At(2024, 2, 29, 10)},
-        {"back to 31 in March", At(2024, 1, 31, 10), keepTime(1), At(2024, 3, 5), At(2024, 3, 31, 10)},
-        {"31 into April", At(2024, 1, 31, 10), keepTime(1), At(2024, 4, 10), At(2024, 4, 30, 10)},
-        {"31 into a common February", At(2023, 1, 31, 10), keepTime(1), At(2023, 2, 10), At(2023, 2, 28, 10)},
-        {"30 over the year end", At(2023, 11, 30, 10), keepTime(3), At(2024, 1, 1), At(2024, 2, 29, 10)},
-        {"29 February yearly, common year", At(2020, 2, 29, 10), keepTime(12), At(2021, 1, 1), At(2021, 2, 28, 10)},
-        {"29 February yearly, leap year", At(2020, 2, 29, 10), keepTime(12), At(2024, 1, 1), At(2024, 2, 29, 10)},
-        {"31 from 1899", At(1899, 12, 31, 10), keepTime(1), At(2024, 3, 20, 12), At(2024, 3, 31, 10)},
-        {"two months from 31 December", At(2023, 12, 31, 10), keepTime(2), At(2024, 1, 15), At(2024, 2, 29, 10)},
-        {"later in the month of follow", At(2024, 1, 10, 10), keepTime(1), At(2024, 3, 10, 10, 0, 1),
-         At(2024, 4, 10, 10)},
-        {"exactly at follow", At(2024, 1, 10, 10), keepTime(1), At(2024, 3, 10, 10), At(2024, 3, 10, 10)},
-        {"time from ETime", At(2024, 1, 15, 8), [](TEvent& e) { e.RunEveryXMon = 1; e.ETime = EncodeTime(9, 30, 0); },
-         At(2024, 1, 20), At(2024, 2, 15, 9, 30)},
-        {"not before follow stays", At(2024, 5, 31, 10), keepTime(1), At(2024, 4, 1), At(2024, 5, 31, 10)},
-        {"after a start on a shortened month, back to the start day", At(2024, 2, 29, 10),
-         [](TEvent& e) { e.RunEveryXMon = 1; e.EDate = At(2024, 1, 31); }, At(2024, 2, 29, 10, 0, 20),
-         At(2024, 3, 31, 10)},
-        {"after April 30, back to the 31st", At(2024, 4, 30, 10),
-         [](TEvent& e) { e.RunEveryXMon = 1; e.EDate = At(2023, 12, 31); }, At(2024, 4, 30, 10, 0, 20),
-         At(2024, 5, 31, 10)},
-        {"a start day that fits is not taken from the date", At(2024, 2, 29, 10),
-         [](TEvent& e) { e.RunEveryXMon = 1; e.EDate = At(2024, 1, 15); }, At(2024, 2, 29, 10, 0, 20),
-         At(2024, 3, 29, 10)},
-        {"a next start mid month keeps its own day", At(2024, 2, 20, 10),
-         [](TEvent& e) { e.RunEveryXMon = 1; e.EDate = At(2024, 1, 31); }, At(2024, 2, 20, 10, 0, 20),
-         At(2024, 3, 20, 10)},
+        { "31 into a leap February", At(2024, 1, 31, 10), keepTime(1), At(2024, 2, 10), At(2024, 2, 29, 10) },
+        { "back to 31 in March", At(2024, 1, 31, 10), keepTime(1), At(2024, 3, 5), At(2024, 3, 31, 10) },
+        { "31 into April", At(2024, 1, 31, 10), keepTime(1), At(2024, 4, 10), At(2024, 4, 30, 10) },
+        { "31 into a common February", At(2023, 1, 31, 10), keepTime(1), At(2023, 2, 10), At(2023, 2, 28, 10) },
+        { "30 over the year end", At(2023, 11, 30, 10), keepTime(3), At(2024, 1, 1), At(2024, 2, 29, 10) },
+        { "29 February yearly, common year", At(2020, 2, 29, 10), keepTime(12), At(2021, 1, 1), At(2021, 2, 28, 10) },
+        { "29 February yearly, leap year", At(2020, 2, 29, 10), keepTime(12), At(2024, 1, 1), At(2024, 2, 29, 10) },
+        { "31 from 1899", At(1899, 12, 31, 10), keepTime(1), At(2024, 3, 20, 12), At(2024, 3, 31, 10) },
+        { "two months from 31 December", At(2023, 12, 31, 10), keepTime(2), At(2024, 1, 15), At(2024, 2, 29, 10) },
+        { "later in the month of follow", At(2024, 1, 10, 10), keepTime(1), At(2024, 3, 10, 10, 0, 1),
+            At(2024, 4, 10, 10) },
+        { "exactly at follow", At(2024, 1, 10, 10), keepTime(1), At(2024, 3, 10, 10), At(2024, 3, 10, 10) },
+        { "time from ETime", At(2024, 1, 15, 8),
+            [](TEvent& e) {
+                e.RunEveryXMon = 1;
+                e.ETime = EncodeTime(9, 30, 0);
+            },
+            At(2024, 1, 20), At(2024, 2, 15, 9, 30) },
+        { "not before follow stays", At(2024, 5, 31, 10), keepTime(1), At(2024, 4, 1), At(2024, 5, 31, 10) },
+        { "after a start on a shortened month, back to the start day", At(2024, 2, 29, 10),
+            [](TEvent& e) {
+                e.RunEveryXMon = 1;
+                e.EDate = At(2024, 1, 31);
+            },
+            At(2024, 2, 29, 10, 0, 20), At(2024, 3, 31, 10) },
+        { "after April 30, back to the 31st", At(2024, 4, 30, 10),
+            [](TEvent& e) {
+                e.RunEveryXMon = 1;
+                e.EDate = At(2023, 12, 31);
+            },
+            At(2024, 4, 30, 10, 0, 20), At(2024, 5, 31, 10) },
+        { "a start day that fits is not taken from the date", At(2024, 2, 29, 10),
+            [](TEvent& e) {
+                e.RunEveryXMon = 1;
+                e.EDate = At(2024, 1, 15);
+            },
+            At(2024, 2, 29, 10, 0, 20), At(2024, 3, 29, 10) },
+        { "a next start mid month keeps its own day", At(2024, 2, 20, 10),
+            [](TEvent& e) {
+                e.RunEveryXMon = 1;
+                e.EDate = At(2024, 1, 31);
+            },
+            At(2024, 2, 20, 10, 0, 20), At(2024, 3, 20, 10) },
     };
     for (const auto& c : cases)
         Check(c);
@@ -163,25 +206,29 @@ TEST_F(NextStart, MonthEndAloneAndWithOtherRules)
 {
     const TDateTime six = EncodeTime(18, 0, 0);
     const std::vector<NextCase> cases = {
-        {"leap February", At(2024, 1, 15, 18), MonthEnd(six), At(2024, 2, 10), At(2024, 2, 29, 18)},
-        {"common February", At(2025, 1, 15, 18), MonthEnd(six), At(2025, 2, 10), At(2025, 2, 28, 18)},
-        {"after the month end's start", At(2024, 1, 31, 18), MonthEnd(six), At(2024, 1, 31, 18, 0, 5),
-         At(2024, 2, 29, 18)},
-        {"from day zero through 1900", 0.0 + EncodeTime(6, 0, 0), MonthEnd(EncodeTime(6, 0, 0)),
-         At(2024, 3, 20, 10), At(2024, 3, 31, 6)},
-        {"with daily, mid month", At(2024, 3, 20, 18), MonthEnd(six, true), At(2024, 3, 20, 18, 0, 5),
-         At(2024, 3, 21, 18)},
-        {"with daily, last day", At(2024, 3, 31, 18), MonthEnd(six, true), At(2024, 3, 31, 18, 0, 5),
-         At(2024, 4, 1, 18)},
-        {"with daily, day before", At(2024, 3, 30, 18), MonthEnd(six, true), At(2024, 3, 30, 18, 0, 5),
-         At(2024, 3, 31, 18)},
-        {"adds a Sunday to weekdays", At(2024, 3, 29, 18),
-         [](TEvent& e) { OnlyDays({2, 3, 4, 5, 6}, true)(e); e.RunAtMonUltimo = true; e.ETime = EncodeTime(18, 0, 0); },
-         At(2024, 3, 29, 18, 0, 5), At(2024, 3, 31, 18)},
-        {"a later start stays when the month end passed", At(2024, 4, 20, 9), MonthEnd(six),
-         At(2024, 3, 31, 19), At(2024, 4, 20, 9)},
-        {"the month end comes before a later start", At(2024, 5, 20, 9), MonthEnd(six), At(2024, 3, 31, 19),
-         At(2024, 4, 30, 18)},
+        { "leap February", At(2024, 1, 15, 18), MonthEnd(six), At(2024, 2, 10), At(2024, 2, 29, 18) },
+        { "common February", At(2025, 1, 15, 18), MonthEnd(six), At(2025, 2, 10), At(2025, 2, 28, 18) },
+        { "after the month end's start", At(2024, 1, 31, 18), MonthEnd(six), At(2024, 1, 31, 18, 0, 5),
+            At(2024, 2, 29, 18) },
+        { "from day zero through 1900", 0.0 + EncodeTime(6, 0, 0), MonthEnd(EncodeTime(6, 0, 0)), At(2024, 3, 20, 10),
+            At(2024, 3, 31, 6) },
+        { "with daily, mid month", At(2024, 3, 20, 18), MonthEnd(six, true), At(2024, 3, 20, 18, 0, 5),
+            At(2024, 3, 21, 18) },
+        { "with daily, last day", At(2024, 3, 31, 18), MonthEnd(six, true), At(2024, 3, 31, 18, 0, 5),
+            At(2024, 4, 1, 18) },
+        { "with daily, day before", At(2024, 3, 30, 18), MonthEnd(six, true), At(2024, 3, 30, 18, 0, 5),
+            At(2024, 3, 31, 18) },
+        { "adds a Sunday to weekdays", At(2024, 3, 29, 18),
+            [](TEvent& e) {
+                OnlyDays({ 2, 3, 4, 5, 6 }, true)(e);
+                e.RunAtMonUltimo = true;
+                e.ETime = EncodeTime(18, 0, 0);
+            },
+            At(2024, 3, 29, 18, 0, 5), At(2024, 3, 31, 18) },
+        { "a later start stays when the month end passed", At(2024, 4, 20, 9), MonthEnd(six), At(2024, 3, 31, 19),
+            At(2024, 4, 20, 9) },
+        { "the month end comes before a later start", At(2024, 5, 20, 9), MonthEnd(six), At(2024, 3, 31, 19),
+            At(2024, 4, 30, 18) },
     };
     for (const auto& c : cases)
         Check(c);
@@ -195,7 +242,8 @@ protected:
         SetCountry(Settings24());
     }
     // A bad line, a past moment, a later and an earlier future moment (follow 2024-03-20 10:00).
-    static TRules WithList(std::vector<std::string> lines, TRules more = [](TEvent&) {})
+    static TRules WithList(
+        std::vector<std::string> lines, TRules more = [](TEvent&) {})
     {
         return [lines, more](TEvent& e) {
             e.EDateTimeList = lines;
@@ -206,21 +254,21 @@ protected:
 
 TEST_F(DateTimeList, EarliestFutureMomentWins)
 {
-    const std::vector<std::string> lines = {"no date", "03/01/24 08:00:00", "03/25/2024 09:00:00",
-                                            "03/22/24 07:00:00"};
+    const std::vector<std::string> lines = { "no date", "03/01/24 08:00:00", "03/25/2024 09:00:00",
+        "03/22/24 07:00:00" };
     const TDateTime f = At(2024, 3, 20, 10);
     const std::vector<NextCase> cases = {
-        {"computed start later", At(2024, 3, 28, 10), WithList(lines), f, At(2024, 3, 22, 7)},
-        {"computed start before follow", At(2024, 3, 1, 10), WithList(lines), f, At(2024, 3, 22, 7)},
-        {"computed start earlier", At(2024, 3, 21, 10), WithList(lines), f, At(2024, 3, 21, 10)},
-        {"a moment at follow never counts", At(2024, 3, 1, 10), WithList({"03/20/24 10:00:00"}), f,
-         At(2024, 3, 1, 10)},
-        {"only bad and past lines", At(2024, 3, 1, 10), WithList({"", "31/31/24", "03/19/24 23:59:59"}), f,
-         At(2024, 3, 1, 10)},
-        {"no weekday rule for the list", At(2024, 3, 1, 10), WithList({"03/24/24 10:00:00"}, OnlyDays({2}, false)),
-         f, At(2024, 3, 24, 10)},
-        {"the month end still comes first", At(2024, 3, 1, 10),
-         WithList({"04/05/24 10:00:00"}, MonthEnd(EncodeTime(18, 0, 0))), f, At(2024, 3, 31, 18)},
+        { "computed start later", At(2024, 3, 28, 10), WithList(lines), f, At(2024, 3, 22, 7) },
+        { "computed start before follow", At(2024, 3, 1, 10), WithList(lines), f, At(2024, 3, 22, 7) },
+        { "computed start earlier", At(2024, 3, 21, 10), WithList(lines), f, At(2024, 3, 21, 10) },
+        { "a moment at follow never counts", At(2024, 3, 1, 10), WithList({ "03/20/24 10:00:00" }), f,
+            At(2024, 3, 1, 10) },
+        { "only bad and past lines", At(2024, 3, 1, 10), WithList({ "", "31/31/24", "03/19/24 23:59:59" }), f,
+            At(2024, 3, 1, 10) },
+        { "no weekday rule for the list", At(2024, 3, 1, 10), WithList({ "03/24/24 10:00:00" }, OnlyDays({ 2 }, false)),
+            f, At(2024, 3, 24, 10) },
+        { "the month end still comes first", At(2024, 3, 1, 10),
+            WithList({ "04/05/24 10:00:00" }, MonthEnd(EncodeTime(18, 0, 0))), f, At(2024, 3, 31, 18) },
     };
     for (const auto& c : cases)
         Check(c);
@@ -229,9 +277,20 @@ TEST_F(DateTimeList, EarliestFutureMomentWins)
 TEST(DaysInMonthTest, GregorianLengths)
 {
     const std::vector<std::tuple<int, int, int>> cases = {
-        {1, 2023, 31}, {2, 2023, 28}, {2, 2024, 29}, {2, 2000, 29}, {2, 1900, 28}, {2, 2100, 28},
-        {4, 2024, 30}, {6, 2024, 30}, {9, 2024, 30}, {11, 2024, 30}, {12, 2024, 31}, {7, 2024, 31},
-        {0, 2024, 0}, {13, 2024, 0},
+        { 1, 2023, 31 },
+        { 2, 2023, 28 },
+        { 2, 2024, 29 },
+        { 2, 2000, 29 },
+        { 2, 1900, 28 },
+        { 2, 2100, 28 },
+        { 4, 2024, 30 },
+        { 6, 2024, 30 },
+        { 9, 2024, 30 },
+        { 11, 2024, 30 },
+        { 12, 2024, 31 },
+        { 7, 2024, 31 },
+        { 0, 2024, 0 },
+        { 13, 2024, 0 },
     };
     for (const auto& [month, year, days] : cases)
         EXPECT_EQ(DaysInMonth(month, year), days) << month << "/" << year;

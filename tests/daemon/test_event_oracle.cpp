@@ -10,9 +10,9 @@ constexpr std::int64_t kMsMinute = 60000;
 // Steps 2b to 2d as loops: the first interval above 0 in the order days, hours, minutes.
 std::int64_t SteppedRepeat(std::int64_t e, std::int64_t f, int days, int hours, int minutes)
 {
-    const std::int64_t step = days > 0    ? days * 1440 * kMsMinute
-                              : hours > 0 ? hours * 60 * kMsMinute
-                                          : minutes * kMsMinute;
+    const std::int64_t step = days > 0 ? days * 1440 * kMsMinute
+        : hours > 0                    ? hours * 60 * kMsMinute
+                                       : minutes * kMsMinute;
     while (e < f)
         e += step;
     return e;
@@ -37,7 +37,7 @@ std::int64_t SteppedMonths(TDateTime start, TDateTime time, std::int64_t f, int 
 
 class RepeatOracle : public EventFixture {
 protected:
-    std::mt19937_64 rng_{20240320};
+    std::mt19937_64 rng_ { 20240320 };
 
     std::int64_t Uniform(std::int64_t lo, std::int64_t hi)
     {
@@ -59,10 +59,13 @@ TEST_F(RepeatOracle, CountedDayHourAndMinuteRepeatsMatchStepping)
         const int kind = static_cast<int>(Uniform(0, 2));
         const int interval = static_cast<int>(Uniform(0, 4) == 0 ? Uniform(1, 3) : Uniform(1, 5000));
         const int days = kind == 0 ? interval : static_cast<int>(Uniform(-2, 0));
-        const int hours = kind == 1 ? interval : kind == 0 ? static_cast<int>(Uniform(0, 9)) : static_cast<int>(Uniform(-2, 0));
+        const int hours = kind == 1 ? interval
+            : kind == 0             ? static_cast<int>(Uniform(0, 9))
+                                    : static_cast<int>(Uniform(-2, 0));
         const int minutes = kind == 2 ? interval : static_cast<int>(Uniform(0, 90));
-        const std::int64_t stepMinutes =
-            kind == 0 ? std::int64_t{interval} * 1440 : kind == 1 ? std::int64_t{interval} * 60 : interval;
+        const std::int64_t stepMinutes = kind == 0 ? std::int64_t { interval } * 1440
+            : kind == 1                            ? std::int64_t { interval } * 60
+                                                   : interval;
         const TDateTime start = RandomMoment();
         // Up to 20000 steps (at most 400 years) ahead, or a little before the start.
         const std::int64_t ahead = std::min<std::int64_t>(20000 * stepMinutes * kMsMinute, 400LL * 366 * 86400000);
@@ -76,9 +79,9 @@ TEST_F(RepeatOracle, CountedDayHourAndMinuteRepeatsMatchStepping)
         e->RunEveryXMin = minutes;
         e->CalcNextDateTime(MsToDateTime(f));
         const std::int64_t want = SteppedRepeat(Ms(start), f, days, hours, minutes);
-        ASSERT_EQ(Ms(e->EDateTime), want) << "case " << i << ": start " << Iso(start) << " follow "
-                                          << Iso(MsToDateTime(f)) << " d/h/m " << days << "/" << hours << "/"
-                                          << minutes;
+        ASSERT_EQ(Ms(e->EDateTime), want)
+            << "case " << i << ": start " << Iso(start) << " follow " << Iso(MsToDateTime(f)) << " d/h/m " << days
+            << "/" << hours << "/" << minutes;
         ASSERT_EQ(DateTimeToMinutes(e->EDateTime), want / kMsMinute) << "case " << i;
     }
 }
@@ -104,8 +107,8 @@ TEST_F(RepeatOracle, CountedMonthsMatchStepping)
         e->RunEveryXDay = static_cast<int>(Uniform(0, 3));
         e->CalcNextDateTime(MsToDateTime(f));
         const std::int64_t want = SteppedMonths(start, time, f, months);
-        ASSERT_EQ(Ms(e->EDateTime), want) << "case " << i << ": start " << Iso(start) << " follow "
-                                          << Iso(MsToDateTime(f)) << " months " << months;
+        ASSERT_EQ(Ms(e->EDateTime), want)
+            << "case " << i << ": start " << Iso(start) << " follow " << Iso(MsToDateTime(f)) << " months " << months;
     }
 }
 

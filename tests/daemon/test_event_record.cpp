@@ -27,12 +27,12 @@ TEST(EventRecord, CreatedWithItsDefaults)
     EXPECT_TRUE(e.RunDaily);
     EXPECT_TRUE(e.Log);
     EXPECT_FALSE(e.RunSemOnly || e.RunAtStartup || e.RunAtEnd || e.Unmissable || e.SemSeen || e.DelSemAfterStart ||
-                 e.RunAtMonUltimo || e.Related || e.Paused || e.HasError || e.notime || e.Min);
+        e.RunAtMonUltimo || e.Related || e.Paused || e.HasError || e.notime || e.Min);
     EXPECT_EQ(e.DoNotRunFrom, 0.0);
     EXPECT_EQ(e.DoNotRunUntil, 0.0);
     EXPECT_EQ(e.SemDelay, 0);
     EXPECT_TRUE(e.Program.empty() && e.Parameters.empty() && e.SemPath.empty() && e.DenyPath.empty() &&
-                e.ErrorText.empty() && e.DateTimeListFile.empty());
+        e.ErrorText.empty() && e.DateTimeListFile.empty());
 }
 
 class ProofConfigTest : public EventFixture {
@@ -97,13 +97,13 @@ TEST_F(ProofConfigTest, ListFileIsLookedUpLikeTheConfigurationFile)
     e.DateTimeListFile = "e3list.vkd";
     e.ProofConfig();
     EXPECT_EQ(e.DateTimeListFile, PathOf("etc") + "/e3list.vkd");
-    EXPECT_EQ(e.EDateTimeList, (std::vector<std::string>{"03/22/24 07:00:00", "03/25/24 09:00:00"}));
+    EXPECT_EQ(e.EDateTimeList, (std::vector<std::string> { "03/22/24 07:00:00", "03/25/24 09:00:00" }));
 
     WriteFile("e3list.vkd", "03/23/24 08:00:00\r\n");
     TEvent here;
     here.DateTimeListFile = "e3list.vkd";
     here.ProofConfig();
-    EXPECT_EQ(here.EDateTimeList, std::vector<std::string>{"03/23/24 08:00:00"});
+    EXPECT_EQ(here.EDateTimeList, std::vector<std::string> { "03/23/24 08:00:00" });
 
     TEvent full;
     full.DateTimeListFile = PathOf("etc/e3list.vkd");
@@ -115,10 +115,10 @@ TEST_F(ProofConfigTest, MissingEmptyOrUnreadableListGivesAnEmptyListWithoutError
 {
     std::filesystem::create_directory(PathOf("adir"));
     unsetenv("ETC");
-    for (const std::string name : {"", "e9list.vkd", "adir"}) {
+    for (const std::string name : { "", "e9list.vkd", "adir" }) {
         TEvent e;
         e.DateTimeListFile = name;
-        e.EDateTimeList = {"left over"};
+        e.EDateTimeList = { "left over" };
         e.ProofConfig();
         EXPECT_TRUE(e.EDateTimeList.empty()) << name;
         EXPECT_FALSE(e.HasError) << name;
@@ -169,9 +169,12 @@ TEST_F(EventTrace, ProofConfigAtLevelOne)
     e.DateTimeListFile = PathOf("adir");
     std::filesystem::create_directory(PathOf("adir"));
     e.ProofConfig();
-    EXPECT_EQ(Traced(), "Entry: TEvent.ProofConfig\n\r  error: every weekday is false!\n\r"
-                        " error reading DateTimeListFile " + PathOf("adir") + " for Event Nightly\n\r"
-                        "Done: TEvent.ProofConfig\n\r");
+    EXPECT_EQ(Traced(),
+        "Entry: TEvent.ProofConfig\n\r  error: every weekday is false!\n\r"
+        " error reading DateTimeListFile " +
+            PathOf("adir") +
+            " for Event Nightly\n\r"
+            "Done: TEvent.ProofConfig\n\r");
 }
 
 TEST_F(EventTrace, PausedScheduleAtLevelTwo)
@@ -191,7 +194,7 @@ TEST_F(EventTrace, ComputationLinesAtLevelThree)
     auto e = Plain(At(2024, 3, 20, 23));
     e->Name = "Hourly";
     e->RunEveryXHour = 1;
-    e->EDateTimeList = {"bad"};
+    e->EDateTimeList = { "bad" };
     e->DoNotRunFrom = EncodeTime(22, 0, 0);
     e->DoNotRunUntil = EncodeTime(6, 0, 0);
     e->RunSemOnly = true;
@@ -208,14 +211,15 @@ TEST_F(EventTrace, ComputationLinesAtLevelThree)
     e->DoNotRunFrom = 0.0;
     e->CalcNextDateTime(At(2024, 3, 21, 0, 30));
     const std::string calc = Traced().substr(text.size());
-    EXPECT_EQ(calc, "Entry: TEvent.CalcNextDateTime, Hourly followTime=03/21/24 00:30:00\n\r"
-                    "  RunEveryX...\n\r"
-                    "  before: EDateTime=03/20/24 23:00:00 ETime=23:00:00\n\r"
-                    "  after: EDateTime=03/21/24 01:00:00 ETime=01:00:00\n\r"
-                    "  EDateTimeList\n\r"
-                    "  reading line 0 content=bad\n\r"
-                    "  cannot convert this line, ignoring\n\r"
-                    "Done: TEvent.CalcNextDateTime, EDateTime=03/21/24 01:00:00\n\r");
+    EXPECT_EQ(calc,
+        "Entry: TEvent.CalcNextDateTime, Hourly followTime=03/21/24 00:30:00\n\r"
+        "  RunEveryX...\n\r"
+        "  before: EDateTime=03/20/24 23:00:00 ETime=23:00:00\n\r"
+        "  after: EDateTime=03/21/24 01:00:00 ETime=01:00:00\n\r"
+        "  EDateTimeList\n\r"
+        "  reading line 0 content=bad\n\r"
+        "  cannot convert this line, ignoring\n\r"
+        "Done: TEvent.CalcNextDateTime, EDateTime=03/21/24 01:00:00\n\r");
 }
 
 TEST_F(EventTrace, DueTestLinesAtLevelThree)
@@ -226,16 +230,17 @@ TEST_F(EventTrace, DueTestLinesAtLevelThree)
     auto e = Plain(At(2024, 3, 20, 10));
     e->Name = "Job";
     EXPECT_TRUE(e->Schedule());
-    EXPECT_EQ(Traced(), "Entry: TEvent.Schedule\n\r"
-                        "  Event Job, EDateTime=03/20/24 10:00:00 now=03/20/24 10:00:04\n\r"
-                        "  hNow = 10 mNow = 0\n\r"
-                        "  hEvent = 10 mEvent = 0\n\r"
-                        "  yearNow=2024 monthNow=3 dayNow=20\n\r"
-                        "  yearEvent=2024 monthEvent=3 dayEvent=20\n\r"
-                        "  RunSemOnly=false\n\r"
-                        "  notime=false\n\r"
-                        "  result=true\n\r"
-                        "Done: TEvent.Schedule\n\r");
+    EXPECT_EQ(Traced(),
+        "Entry: TEvent.Schedule\n\r"
+        "  Event Job, EDateTime=03/20/24 10:00:00 now=03/20/24 10:00:04\n\r"
+        "  hNow = 10 mNow = 0\n\r"
+        "  hEvent = 10 mEvent = 0\n\r"
+        "  yearNow=2024 monthNow=3 dayNow=20\n\r"
+        "  yearEvent=2024 monthEvent=3 dayEvent=20\n\r"
+        "  RunSemOnly=false\n\r"
+        "  notime=false\n\r"
+        "  result=true\n\r"
+        "Done: TEvent.Schedule\n\r");
 }
 
 // ---- the table
@@ -255,10 +260,10 @@ protected:
 
 TEST_F(EventTableTest, ReplaceSwapsTheWholeTable)
 {
-    ReplaceEventTable(TableOf({"a", "b"}), 2);
+    ReplaceEventTable(TableOf({ "a", "b" }), 2);
     ASSERT_EQ(EventCount, 2);
     EXPECT_EQ(EventTable[2]->Name, "b");
-    ReplaceEventTable(TableOf({"c"}), 1);
+    ReplaceEventTable(TableOf({ "c" }), 1);
     EXPECT_EQ(EventCount, 1);
     EXPECT_EQ(EventTable[1]->Name, "c");
     EXPECT_EQ(EventTable[2], nullptr);
@@ -270,7 +275,7 @@ TEST_F(EventTableTest, ReplaceSwapsTheWholeTable)
 
 TEST_F(EventTableTest, FindByNameIgnoresAsciiCaseOnly)
 {
-    ReplaceEventTable(TableOf({"Backup", "nightly JOB", "backup", "\xc4rger", "hidden"}), 4);
+    ReplaceEventTable(TableOf({ "Backup", "nightly JOB", "backup", "\xc4rger", "hidden" }), 4);
     std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
     EXPECT_EQ(FindEventByName("BACKUP"), 1);
     EXPECT_EQ(FindEventByName("Nightly Job"), 2);
@@ -283,8 +288,8 @@ TEST_F(EventTableTest, FindByNameIgnoresAsciiCaseOnly)
 
 TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<int> found{0};
+    std::atomic<bool> stop { false };
+    std::atomic<int> found { 0 };
     std::thread starter([&] {
         while (!stop) {
             std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
@@ -296,7 +301,7 @@ TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
         }
     });
     for (int round = 0; round < 2000 || found == 0; ++round) {
-        ReplaceEventTable(TableOf({"other", "Job", "third"}), 3);
+        ReplaceEventTable(TableOf({ "other", "Job", "third" }), 3);
         std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
         std::swap(EventTable[1], EventTable[2]);
     }

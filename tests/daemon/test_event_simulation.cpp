@@ -10,9 +10,9 @@ constexpr std::int64_t kMsMinute = 60000;
 
 // One calendar minute, as the expected starts are judged.
 struct Minute {
-    std::int64_t index;   // minutes since day zero
-    int timeOfDay;        // minutes since midnight
-    int weekday;          // 1 = Sunday .. 7 = Saturday
+    std::int64_t index; // minutes since day zero
+    int timeOfDay; // minutes since midnight
+    int weekday; // 1 = Sunday .. 7 = Saturday
     int day, monthDays;
 };
 
@@ -58,7 +58,7 @@ std::function<void(TEvent&)> Repeat(TDateTime first, int TEvent::*field, int n)
     };
 }
 
-std::function<void(TEvent&)> Daily(int h, int m, std::vector<int> days = {1, 2, 3, 4, 5, 6, 7})
+std::function<void(TEvent&)> Daily(int h, int m, std::vector<int> days = { 1, 2, 3, 4, 5, 6, 7 })
 {
     return [h, m, days](TEvent& e) {
         e.RunDaily = true;
@@ -79,55 +79,58 @@ std::vector<SimEvent> Events()
     const TDateTime every20 = At(2023, 12, 1, 0, 10);
     const std::int64_t valentine = MinuteOf(At(2024, 2, 14, 3));
     const std::int64_t july = MinuteOf(At(2024, 7, 4, 23, 59));
-    const std::vector<int> workdays = {2, 3, 4, 5, 6};
+    const std::vector<int> workdays = { 2, 3, 4, 5, 6 };
     std::vector<SimEvent> events = {
-        {"every minute", Repeat(At(1924, 6, 1), &TEvent::RunEveryXMin, 1), [](const Minute&) { return true; }},
-        {"every 7 minutes", Repeat(every7, &TEvent::RunEveryXMin, 7),
-         [every7](const Minute& m) { return Every(m, every7, 7); }},
-        {"every 5 hours", Repeat(hours5, &TEvent::RunEveryXHour, 5),
-         [hours5](const Minute& m) { return Every(m, hours5, 300); }},
-        {"every 3 days", Repeat(days3, &TEvent::RunEveryXDay, 3),
-         [days3](const Minute& m) { return Every(m, days3, 3 * 1440); }},
-        {"monthly on the 31st", Repeat(At(2023, 10, 31, 8), &TEvent::RunEveryXMon, 1),
-         [](const Minute& m) { return m.timeOfDay == 8 * 60 && m.day == std::min(31, m.monthDays); }},
-        {"daily", Daily(7, 30), [](const Minute& m) { return m.timeOfDay == 7 * 60 + 30; }},
-        {"workdays", Daily(9, 0, workdays), [](const Minute& m) { return m.timeOfDay == 9 * 60 && Workday(m); }},
-        {"month end",
-         [](TEvent& e) {
-             e.RunDaily = false;
-             e.RunAtMonUltimo = true;
-             e.EDate = At(2023, 12, 15);
-             e.ETime = EncodeTime(18, 0, 0);
-         },
-         [](const Minute& m) { return m.timeOfDay == 18 * 60 && m.day == m.monthDays; }},
-        {"workdays and month end",
-         [workdays](TEvent& e) {
-             Daily(12, 0, workdays)(e);
-             e.RunAtMonUltimo = true;
-         },
-         [](const Minute& m) { return m.timeOfDay == 12 * 60 && (Workday(m) || m.day == m.monthDays); }},
-        {"daily and a list",
-         [](TEvent& e) {
-             Daily(6, 0)(e);
-             e.DateTimeListFile = "e10list.vkd";
-         },
-         [valentine, july](const Minute& m) { return m.timeOfDay == 6 * 60 || m.index == valentine || m.index == july; }},
-        {"every 50 minutes, not 22:00 to 06:00",
-         [every50](TEvent& e) {
-             Repeat(every50, &TEvent::RunEveryXMin, 50)(e);
-             e.DoNotRunFrom = EncodeTime(22, 0, 0);
-             e.DoNotRunUntil = EncodeTime(6, 0, 0);
-         },
-         [every50](const Minute& m) { return Every(m, every50, 50) && !(m.timeOfDay > 22 * 60 || m.timeOfDay < 6 * 60); },
-         22 * 60, 6 * 60},
-        {"every 20 minutes, not 09:00 to 17:00",
-         [every20](TEvent& e) {
-             Repeat(every20, &TEvent::RunEveryXMin, 20)(e);
-             e.DoNotRunFrom = EncodeTime(9, 0, 0);
-             e.DoNotRunUntil = EncodeTime(17, 0, 0);
-         },
-         [every20](const Minute& m) { return Every(m, every20, 20) && !(m.timeOfDay > 9 * 60 && m.timeOfDay < 17 * 60); },
-         9 * 60, 17 * 60},
+        { "every minute", Repeat(At(1924, 6, 1), &TEvent::RunEveryXMin, 1), [](const Minute&) { return true; } },
+        { "every 7 minutes", Repeat(every7, &TEvent::RunEveryXMin, 7),
+            [every7](const Minute& m) { return Every(m, every7, 7); } },
+        { "every 5 hours", Repeat(hours5, &TEvent::RunEveryXHour, 5),
+            [hours5](const Minute& m) { return Every(m, hours5, 300); } },
+        { "every 3 days", Repeat(days3, &TEvent::RunEveryXDay, 3),
+            [days3](const Minute& m) { return Every(m, days3, 3 * 1440); } },
+        { "monthly on the 31st", Repeat(At(2023, 10, 31, 8), &TEvent::RunEveryXMon, 1),
+            [](const Minute& m) { return m.timeOfDay == 8 * 60 && m.day == std::min(31, m.monthDays); } },
+        { "daily", Daily(7, 30), [](const Minute& m) { return m.timeOfDay == 7 * 60 + 30; } },
+        { "workdays", Daily(9, 0, workdays), [](const Minute& m) { return m.timeOfDay == 9 * 60 && Workday(m); } },
+        { "month end",
+            [](TEvent& e) {
+                e.RunDaily = false;
+                e.RunAtMonUltimo = true;
+                e.EDate = At(2023, 12, 15);
+                e.ETime = EncodeTime(18, 0, 0);
+            },
+            [](const Minute& m) { return m.timeOfDay == 18 * 60 && m.day == m.monthDays; } },
+        { "workdays and month end",
+            [workdays](TEvent& e) {
+                Daily(12, 0, workdays)(e);
+                e.RunAtMonUltimo = true;
+            },
+            [](const Minute& m) { return m.timeOfDay == 12 * 60 && (Workday(m) || m.day == m.monthDays); } },
+        { "daily and a list",
+            [](TEvent& e) {
+                Daily(6, 0)(e);
+                e.DateTimeListFile = "e10list.vkd";
+            },
+            [valentine, july](
+                const Minute& m) { return m.timeOfDay == 6 * 60 || m.index == valentine || m.index == july; } },
+        { "every 50 minutes, not 22:00 to 06:00",
+            [every50](TEvent& e) {
+                Repeat(every50, &TEvent::RunEveryXMin, 50)(e);
+                e.DoNotRunFrom = EncodeTime(22, 0, 0);
+                e.DoNotRunUntil = EncodeTime(6, 0, 0);
+            },
+            [every50](
+                const Minute& m) { return Every(m, every50, 50) && !(m.timeOfDay > 22 * 60 || m.timeOfDay < 6 * 60); },
+            22 * 60, 6 * 60 },
+        { "every 20 minutes, not 09:00 to 17:00",
+            [every20](TEvent& e) {
+                Repeat(every20, &TEvent::RunEveryXMin, 20)(e);
+                e.DoNotRunFrom = EncodeTime(9, 0, 0);
+                e.DoNotRunUntil = EncodeTime(17, 0, 0);
+            },
+            [every20](
+                const Minute& m) { return Every(m, every20, 20) && !(m.timeOfDay > 9 * 60 && m.timeOfDay < 17 * 60); },
+            9 * 60, 17 * 60 },
     };
     return events;
 }
@@ -138,7 +141,7 @@ std::vector<std::int64_t> ExpectedStarts(const SimEvent& s, std::int64_t firstMi
     for (std::int64_t day = firstMinute / 1440; day * 1440 < endMinute; ++day) {
         int y = 0, mo = 0, d = 0;
         DecodeDate(static_cast<double>(day), y, mo, d);
-        Minute m{0, 0, DayOfWeek(static_cast<double>(day)), d, MonthDays(y, mo)};
+        Minute m { 0, 0, DayOfWeek(static_cast<double>(day)), d, MonthDays(y, mo) };
         for (int t = 0; t < 1440; ++t) {
             m.index = day * 1440 + t;
             m.timeOfDay = t;
@@ -149,7 +152,7 @@ std::vector<std::int64_t> ExpectedStarts(const SimEvent& s, std::int64_t firstMi
     return starts;
 }
 
-class SimulatedYear : public EventFixture {};
+class SimulatedYear : public EventFixture { };
 
 TEST_F(SimulatedYear, EveryStartInItsMinuteOnceAndNeverInAWindow)
 {
@@ -200,7 +203,8 @@ TEST_F(SimulatedYear, EveryStartInItsMinuteOnceAndNeverInAWindow)
         if (got != starts[i].end() || want != expected.end())
             ADD_FAILURE() << "first difference: started "
                           << (got != starts[i].end() ? Iso(static_cast<double>(*got) / 1440) : "nothing")
-                          << ", expected " << (want != expected.end() ? Iso(static_cast<double>(*want) / 1440) : "nothing");
+                          << ", expected "
+                          << (want != expected.end() ? Iso(static_cast<double>(*want) / 1440) : "nothing");
     }
 }
 

@@ -47,41 +47,40 @@ protected:
 TEST_F(ForbiddenWindow, EveryShapeAndItsBounds)
 {
     const std::vector<WindowCase> cases = {
-        {"over midnight, hourly at 23:00", At(2024, 3, 20, 23), Hourly, T(22), T(6), At(2024, 3, 20, 22, 30),
-         At(2024, 3, 21, 6), true, ""},
-        {"over midnight, hourly at half past", At(2024, 3, 20, 20, 30), Hourly, T(22), T(6),
-         At(2024, 3, 20, 22, 10), At(2024, 3, 21, 6, 30), true, ""},
-        {"over midnight, early part today", At(2024, 3, 19), Hourly, T(22), T(6), At(2024, 3, 20, 0, 30),
-         At(2024, 3, 20, 6), true, ""},
-        {"over midnight, early part tomorrow", At(2024, 3, 20, 21), [](TEvent& e) { e.RunEveryXHour = 5; }, T(22),
-         T(6), At(2024, 3, 20, 21, 0, 5), At(2024, 3, 21, 7), true, ""},
-        {"day window, half-hourly", At(2024, 3, 20), [](TEvent& e) { e.RunEveryXMin = 30; }, T(9), T(11),
-         At(2024, 3, 20, 9, 10), At(2024, 3, 20, 11), true, ""},
-        {"daily inside the window", At(2024, 3, 20, 10), Daily, T(9), T(11), At(2024, 3, 20, 8),
-         At(2024, 3, 21, 10), false, "10:00 am forbidden, run by sem ok"},
-        {"a later day inside the window", At(2024, 3, 19, 10), [](TEvent& e) { e.RunEveryXDay = 1; }, T(9), T(11),
-         At(2024, 3, 20, 12), At(2024, 3, 21, 10), false, "10:00 am forbidden, run by sem ok"},
-        {"a bound at 00:00 means no window", At(2024, 3, 21, 3), Once, 0.0, T(6), At(2024, 3, 20, 12),
-         At(2024, 3, 21, 3), true, ""},
-        {"the other bound at 00:00", At(2024, 3, 21, 3), Once, T(22), 0.0, At(2024, 3, 20, 12), At(2024, 3, 21, 3),
-         true, ""},
-        {"at From", At(2024, 3, 21, 22), Once, T(22), T(6), At(2024, 3, 20, 12), At(2024, 3, 21, 22), true, ""},
-        {"at Until", At(2024, 3, 21, 6), Once, T(22), T(6), At(2024, 3, 20, 12), At(2024, 3, 21, 6), true, ""},
-        {"at From, day window", At(2024, 3, 21, 9), Once, T(9), T(11), At(2024, 3, 20, 12), At(2024, 3, 21, 9),
-         true, ""},
-        {"at Until, day window", At(2024, 3, 21, 11), Once, T(9), T(11), At(2024, 3, 20, 12), At(2024, 3, 21, 11),
-         true, ""},
-        {"equal bounds hold nothing", At(2024, 3, 21, 5), Once, T(5), T(5), At(2024, 3, 20, 12), At(2024, 3, 21, 5),
-         true, ""},
-        {"outside a day window", At(2024, 3, 21, 12), Once, T(9), T(11), At(2024, 3, 20, 12), At(2024, 3, 21, 12),
-         true, ""},
-        {"one-time start inside", At(2024, 3, 21, 23, 30), Once, T(22), T(6), At(2024, 3, 20, 12),
-         At(2024, 3, 21, 23, 30), false, "11:30 pm forbidden, run by sem ok"},
-        {"semaphore-only keeps its moment, still judged", At(2024, 3, 20, 23),
-         [](TEvent& e) { e.RunSemOnly = true; }, T(22), T(6), At(2024, 3, 20, 12), At(2024, 3, 20, 23), false,
-         "11:00 pm forbidden, run by sem ok"},
-        {"semaphore-only outside", At(2024, 3, 20, 13), [](TEvent& e) { e.RunSemOnly = true; }, T(22), T(6),
-         At(2024, 3, 20, 12), At(2024, 3, 20, 13), true, ""},
+        { "over midnight, hourly at 23:00", At(2024, 3, 20, 23), Hourly, T(22), T(6), At(2024, 3, 20, 22, 30),
+            At(2024, 3, 21, 6), true, "" },
+        { "over midnight, hourly at half past", At(2024, 3, 20, 20, 30), Hourly, T(22), T(6), At(2024, 3, 20, 22, 10),
+            At(2024, 3, 21, 6, 30), true, "" },
+        { "over midnight, early part today", At(2024, 3, 19), Hourly, T(22), T(6), At(2024, 3, 20, 0, 30),
+            At(2024, 3, 20, 6), true, "" },
+        { "over midnight, early part tomorrow", At(2024, 3, 20, 21), [](TEvent& e) { e.RunEveryXHour = 5; }, T(22),
+            T(6), At(2024, 3, 20, 21, 0, 5), At(2024, 3, 21, 7), true, "" },
+        { "day window, half-hourly", At(2024, 3, 20), [](TEvent& e) { e.RunEveryXMin = 30; }, T(9), T(11),
+            At(2024, 3, 20, 9, 10), At(2024, 3, 20, 11), true, "" },
+        { "daily inside the window", At(2024, 3, 20, 10), Daily, T(9), T(11), At(2024, 3, 20, 8), At(2024, 3, 21, 10),
+            false, "10:00 am forbidden, run by sem ok" },
+        { "a later day inside the window", At(2024, 3, 19, 10), [](TEvent& e) { e.RunEveryXDay = 1; }, T(9), T(11),
+            At(2024, 3, 20, 12), At(2024, 3, 21, 10), false, "10:00 am forbidden, run by sem ok" },
+        { "a bound at 00:00 means no window", At(2024, 3, 21, 3), Once, 0.0, T(6), At(2024, 3, 20, 12),
+            At(2024, 3, 21, 3), true, "" },
+        { "the other bound at 00:00", At(2024, 3, 21, 3), Once, T(22), 0.0, At(2024, 3, 20, 12), At(2024, 3, 21, 3),
+            true, "" },
+        { "at From", At(2024, 3, 21, 22), Once, T(22), T(6), At(2024, 3, 20, 12), At(2024, 3, 21, 22), true, "" },
+        { "at Until", At(2024, 3, 21, 6), Once, T(22), T(6), At(2024, 3, 20, 12), At(2024, 3, 21, 6), true, "" },
+        { "at From, day window", At(2024, 3, 21, 9), Once, T(9), T(11), At(2024, 3, 20, 12), At(2024, 3, 21, 9), true,
+            "" },
+        { "at Until, day window", At(2024, 3, 21, 11), Once, T(9), T(11), At(2024, 3, 20, 12), At(2024, 3, 21, 11),
+            true, "" },
+        { "equal bounds hold nothing", At(2024, 3, 21, 5), Once, T(5), T(5), At(2024, 3, 20, 12), At(2024, 3, 21, 5),
+            true, "" },
+        { "outside a day window", At(2024, 3, 21, 12), Once, T(9), T(11), At(2024, 3, 20, 12), At(2024, 3, 21, 12),
+            true, "" },
+        { "one-time start inside", At(2024, 3, 21, 23, 30), Once, T(22), T(6), At(2024, 3, 20, 12),
+            At(2024, 3, 21, 23, 30), false, "11:30 pm forbidden, run by sem ok" },
+        { "semaphore-only keeps its moment, still judged", At(2024, 3, 20, 23), [](TEvent& e) { e.RunSemOnly = true; },
+            T(22), T(6), At(2024, 3, 20, 12), At(2024, 3, 20, 23), false, "11:00 pm forbidden, run by sem ok" },
+        { "semaphore-only outside", At(2024, 3, 20, 13), [](TEvent& e) { e.RunSemOnly = true; }, T(22), T(6),
+            At(2024, 3, 20, 12), At(2024, 3, 20, 13), true, "" },
     };
     for (const auto& c : cases)
         Check(c);
@@ -90,8 +89,8 @@ TEST_F(ForbiddenWindow, EveryShapeAndItsBounds)
 TEST_F(ForbiddenWindow, ErrorTextFollowsTheCountrysClock)
 {
     SetCountry(Settings24('.', 1, true));
-    Check({"24-hour clock", At(2024, 3, 20, 9, 5), Daily, T(9), T(11), At(2024, 3, 20, 8), At(2024, 3, 21, 9, 5),
-           false, "09:05 forbidden, run by sem ok"});
+    Check({ "24-hour clock", At(2024, 3, 20, 9, 5), Daily, T(9), T(11), At(2024, 3, 20, 8), At(2024, 3, 21, 9, 5),
+        false, "09:05 forbidden, run by sem ok" });
 }
 
 TEST_F(ForbiddenWindow, AnErrorStopsLaterComputations)
@@ -109,7 +108,7 @@ TEST_F(ForbiddenWindow, AnErrorStopsLaterComputations)
     EXPECT_EQ(e->EDateTime, kept);
 }
 
-class UpdateNext : public EventFixture {};
+class UpdateNext : public EventFixture { };
 
 TEST_F(UpdateNext, UsesNowAsFollowTime)
 {
@@ -167,7 +166,7 @@ TEST_F(UpdateNext, AListMomentLaterInTheStartMinuteIsPassed)
     SetNow(At(2024, 3, 20, 10, 0, 2));
     auto e = Plain(At(2024, 3, 20, 10));
     e->RunEveryXHour = 1;
-    e->EDateTimeList = {"03/20/24 10:00:40", "03/20/24 10:20:00"};
+    e->EDateTimeList = { "03/20/24 10:00:40", "03/20/24 10:20:00" };
     ASSERT_TRUE(e->Schedule());
     e->UpdateNextStart();
     EXPECT_EQ(Ms(e->EDateTime), Ms(At(2024, 3, 20, 10, 20)));

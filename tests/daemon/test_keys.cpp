@@ -29,7 +29,10 @@ public:
         int Suspends = 0;
         int Resumes = 0;
     };
-    explicit CountingBackend(Counts& counts) : counts_(counts) {}
+    explicit CountingBackend(Counts& counts)
+        : counts_(counts)
+    {
+    }
     void ModeChanged(const TScreen&) override { ++counts_.Modes; }
     void Suspend() override { ++counts_.Suspends; }
     void Resume(const TScreen&) override { ++counts_.Resumes; }
@@ -81,8 +84,8 @@ public:
     // An editor stand-in: writes its arguments to editor.marker and ends with the exit code.
     void WriteEditor(const std::string& name, int exitCode)
     {
-        WriteFile(name, "#!/bin/sh\necho \"$@\" > \"" + PathOf("editor.marker") + "\"\nexit " +
-                            std::to_string(exitCode) + "\n");
+        WriteFile(name,
+            "#!/bin/sh\necho \"$@\" > \"" + PathOf("editor.marker") + "\"\nexit " + std::to_string(exitCode) + "\n");
         std::filesystem::permissions(PathOf(name), std::filesystem::perms::owner_all);
     }
 
@@ -90,13 +93,12 @@ public:
     void WriteConfig(const std::string& editor = "editor.sh")
     {
         std::string text = "[program]\r\nEditor=" + PathOf(editor) + "\r\nCheckConfig=False\r\n" +
-                           "[screen]\r\nLargeScreen=False\r\nSmallScreen=True\r\n" +
-                           "[Events]\r\nNoOfEvents=3\r\n";
-        const char* names[] = {"alpha", "beta", "gamma"};
+            "[screen]\r\nLargeScreen=False\r\nSmallScreen=True\r\n" + "[Events]\r\nNoOfEvents=3\r\n";
+        const char* names[] = { "alpha", "beta", "gamma" };
         for (int n = 1; n <= 3; ++n) {
             const std::string name = names[n - 1];
             text += "[Event " + std::to_string(n) + "]\r\nName=" + name + "\r\nType=k\r\nProgram=" + name +
-                    "\r\nRunSemOnly=True\r\nSemPath=" + name + ".sem\r\n";
+                "\r\nRunSemOnly=True\r\nSemPath=" + name + ".sem\r\n";
             if (n == 1)
                 text += "SemDelay=4\r\n";
             if (n == 2)
@@ -125,8 +127,8 @@ public:
     bool CapturedShows(const std::string& text) const
     {
         return captured_ && std::any_of(captured_->begin(), captured_->end(), [&](const std::string& line) {
-                   return line.find(text) != std::string::npos;
-               });
+            return line.find(text) != std::string::npos;
+        });
     }
 
     bool Logged(const std::string& text) const
@@ -160,7 +162,7 @@ void PrintTo(const CommandCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class CommandTest : public KeysTest, public ::testing::WithParamInterface<std::tuple<CommandCase, bool>> {};
+class CommandTest : public KeysTest, public ::testing::WithParamInterface<std::tuple<CommandCase, bool>> { };
 
 TEST_P(CommandTest, RunsRedrawsAndBlanksTheKey)
 {
@@ -182,57 +184,56 @@ TEST_P(CommandTest, RunsRedrawsAndBlanksTheKey)
 }
 
 const CommandCase kCommands[] = {
-    {"Editor", 'c', "", nullptr,
-     [](KeysTest& t) {
-         EXPECT_EQ(t.ReadFile("editor.marker"), "velkodar.cfg\n");
-         EXPECT_EQ(t.counts_.Suspends, 1);
-         EXPECT_EQ(t.counts_.Resumes, 1);
-         EXPECT_TRUE(t.Logged("config read."));
-     }},
-    {"DetailView", 'm', "", nullptr,
-     [](KeysTest& t) {
-         EXPECT_TRUE(DetailView);
-         EXPECT_TRUE(t.ScreenShows("  program: beta|type:k|date:"));
-     }},
-    {"Help", 'h', "x", [](KeysTest& t) { t.CaptureWhenShown("VelkodarHelp."); },
-     [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("press 'q' to quit Velkodar.")); }},
-    {"Logging", 'l', "", nullptr,
-     [](KeysTest&) {
-         EXPECT_FALSE(LoggingEnabled);
-         EXPECT_EQ(Con().LineText(3).substr(38, 18), " Logging disabled ");
-     }},
-    {"Internals", 'w', "x", [](KeysTest& t) { t.CaptureWhenShown("Some internal parameters:"); },
-     [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("Editor            : ")); }},
-    {"StartNow", 's', "1\r", nullptr,
-     [](KeysTest& t) {
-         EXPECT_TRUE(t.Logged("Start event by key request: alpha."));
-         EXPECT_TRUE(t.Logged("cannot kill event: no session ID."));
-         EXPECT_TRUE(t.ScreenShows("Last event scheduled: alpha at 09:05 (Delay 4 min.)."));
-     }},
-    {"OneEvent", 'e', "2\rx", [](KeysTest& t) { t.CaptureWhenShown("waiting..."); },
-     [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows(" Event No      : 2 Type: [k] Name: beta")); }},
-    {"Reread", 'r', "", [](KeysTest& t) { t.Event(1).Name = "changed"; },
-     [](KeysTest& t) {
-         EXPECT_EQ(t.Event(1).Name, "alpha");
-         EXPECT_TRUE(t.Logged("config read."));
-     }},
-    {"Pause", 'p', "3\r", nullptr,
-     [](KeysTest& t) {
-         EXPECT_TRUE(t.Event(3).Paused);
-         EXPECT_FALSE(t.Event(1).Paused);
-         EXPECT_EQ(Trimmed(Con().LineText(8).substr(39)), "paused");
-     }},
+    { "Editor", 'c', "", nullptr,
+        [](KeysTest& t) {
+            EXPECT_EQ(t.ReadFile("editor.marker"), "velkodar.cfg\n");
+            EXPECT_EQ(t.counts_.Suspends, 1);
+            EXPECT_EQ(t.counts_.Resumes, 1);
+            EXPECT_TRUE(t.Logged("config read."));
+        } },
+    { "DetailView", 'm', "", nullptr,
+        [](KeysTest& t) {
+            EXPECT_TRUE(DetailView);
+            EXPECT_TRUE(t.ScreenShows("  program: beta|type:k|date:"));
+        } },
+    { "Help", 'h', "x", [](KeysTest& t) { t.CaptureWhenShown("VelkodarHelp."); },
+        [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("press 'q' to quit Velkodar.")); } },
+    { "Logging", 'l', "", nullptr,
+        [](KeysTest&) {
+            EXPECT_FALSE(LoggingEnabled);
+            EXPECT_EQ(Con().LineText(3).substr(38, 18), " Logging disabled ");
+        } },
+    { "Internals", 'w', "x", [](KeysTest& t) { t.CaptureWhenShown("Some internal parameters:"); },
+        [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("Editor            : ")); } },
+    { "StartNow", 's', "1\r", nullptr,
+        [](KeysTest& t) {
+            EXPECT_TRUE(t.Logged("Start event by key request: alpha."));
+            EXPECT_TRUE(t.Logged("cannot kill event: no session ID."));
+            EXPECT_TRUE(t.ScreenShows("Last event scheduled: alpha at 09:05 (Delay 4 min.)."));
+        } },
+    { "OneEvent", 'e', "2\rx", [](KeysTest& t) { t.CaptureWhenShown("waiting..."); },
+        [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows(" Event No      : 2 Type: [k] Name: beta")); } },
+    { "Reread", 'r', "", [](KeysTest& t) { t.Event(1).Name = "changed"; },
+        [](KeysTest& t) {
+            EXPECT_EQ(t.Event(1).Name, "alpha");
+            EXPECT_TRUE(t.Logged("config read."));
+        } },
+    { "Pause", 'p', "3\r", nullptr,
+        [](KeysTest& t) {
+            EXPECT_TRUE(t.Event(3).Paused);
+            EXPECT_FALSE(t.Event(1).Paused);
+            EXPECT_EQ(Trimmed(Con().LineText(8).substr(39)), "paused");
+        } },
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, CommandTest, ::testing::Combine(::testing::ValuesIn(kCommands), ::testing::Bool()),
-                         [](const auto& caseInfo) {
-                             return std::string(std::get<0>(caseInfo.param).Label) +
-                                    (std::get<1>(caseInfo.param) ? "Upper" : "Lower");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CommandTest, ::testing::Combine(::testing::ValuesIn(kCommands), ::testing::Bool()), [](const auto& caseInfo) {
+        return std::string(std::get<0>(caseInfo.param).Label) + (std::get<1>(caseInfo.param) ? "Upper" : "Lower");
+    });
 
 TEST_F(KeysTest, OtherKeysAreLeftAloneAndNothingIsRedrawn)
 {
-    for (const char key : {'q', 'Q', 'x', 'X', '1', '\x1b', '\0'}) {
+    for (const char key : { 'q', 'Q', 'x', 'X', '1', '\x1b', '\0' }) {
         DrawScreen();
         Con().GotoXY(1, 10);
         Con().Write("marker");
@@ -264,9 +265,9 @@ TEST_F(KeysTest, RereadRedrawsHeaderAndStatusTwice)
 struct PromptCase {
     const char* Label;
     const char* Typed;
-    int Chosen;          // the event paused, 0 for none
+    int Chosen; // the event paused, 0 for none
     std::int64_t WaitMs; // simulated time the command took
-    const char* Echo;    // what stands behind the prompt
+    const char* Echo; // what stands behind the prompt
 };
 
 void PrintTo(const PromptCase& c, std::ostream* os)
@@ -274,7 +275,7 @@ void PrintTo(const PromptCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class PromptTest : public KeysTest, public ::testing::WithParamInterface<PromptCase> {};
+class PromptTest : public KeysTest, public ::testing::WithParamInterface<PromptCase> { };
 
 TEST_P(PromptTest, AnswerChoosesAnEventOrIsRefused)
 {
@@ -294,20 +295,18 @@ TEST_P(PromptTest, AnswerChoosesAnEventOrIsRefused)
     EXPECT_EQ(Trimmed(Con().LineText(7).substr(0, 39)), "Event 2: beta");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PromptTest,
-    ::testing::Values(PromptCase{"Zero", "0\r", 0, 200 + 2000, "0"}, PromptCase{"Empty", "\r", 0, 100 + 2000, ""},
-                      PromptCase{"Letters", "ab\r", 0, 300 + 2000, "ab"},
-                      PromptCase{"DigitThenBlank", "2 \r", 0, 300 + 2000, "2 "},
-                      PromptCase{"BlankThenDigit", " 2\r", 2, 300, " 2"},
-                      PromptCase{"AboveCount", "4\r", 0, 200 + 2000, "4"},
-                      PromptCase{"Negative", "-1\r", 0, 300 + 2000, "-1"},
-                      PromptCase{"Huge", "99999999999\r", 0, 1200 + 2000, "99999999999"},
-                      PromptCase{"NoEnterTenSeconds", "3", 3, 10000, "3"},
-                      PromptCase{"BackspaceAtStart", "\b\b2\r", 2, 400, "2"},
-                      PromptCase{"BackspaceRemovesTheLastDigit", "12\b\r", 1, 400, "1"},
-                      PromptCase{"DeleteKeyActsAsBackspace", "13\x7f\r", 1, 400, "1"},
-                      PromptCase{"ControlKeysAreNotTaken", "\x1b\t2\r", 2, 400, "2"}),
+INSTANTIATE_TEST_SUITE_P(Keys, PromptTest,
+    ::testing::Values(PromptCase { "Zero", "0\r", 0, 200 + 2000, "0" }, PromptCase { "Empty", "\r", 0, 100 + 2000, "" },
+        PromptCase { "Letters", "ab\r", 0, 300 + 2000, "ab" },
+        PromptCase { "DigitThenBlank", "2 \r", 0, 300 + 2000, "2 " },
+        PromptCase { "BlankThenDigit", " 2\r", 2, 300, " 2" }, PromptCase { "AboveCount", "4\r", 0, 200 + 2000, "4" },
+        PromptCase { "Negative", "-1\r", 0, 300 + 2000, "-1" },
+        PromptCase { "Huge", "99999999999\r", 0, 1200 + 2000, "99999999999" },
+        PromptCase { "NoEnterTenSeconds", "3", 3, 10000, "3" },
+        PromptCase { "BackspaceAtStart", "\b\b2\r", 2, 400, "2" },
+        PromptCase { "BackspaceRemovesTheLastDigit", "12\b\r", 1, 400, "1" },
+        PromptCase { "DeleteKeyActsAsBackspace", "13\x7f\r", 1, 400, "1" },
+        PromptCase { "ControlKeysAreNotTaken", "\x1b\t2\r", 2, 400, "2" }),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 // --- Pause ---

@@ -5,14 +5,14 @@
 #include "Ulog.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <filesystem>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-class LogFileTest : public DaemonFixture {};
+class LogFileTest : public DaemonFixture { };
 
 TEST_F(LogFileTest, LineHasKindDayMonthTimeTagTextAndCrLf)
 {
@@ -21,7 +21,7 @@ TEST_F(LogFileTest, LineHasKindDayMonthTimeTagTextAndCrLf)
     clock_.Set(EncodeDate(2024, 3, 7) + EncodeTime(9, 5, 3));
     LogFile->lWrite('#', "config read.");
     EXPECT_EQ(ReadFile("velkodar.log"),
-              "! 31 Dec 23:07:45 VKD cannot create pid file!\r\n# 07 Mar 09:05:03 VKD config read.\r\n");
+        "! 31 Dec 23:07:45 VKD cannot create pid file!\r\n# 07 Mar 09:05:03 VKD config read.\r\n");
 }
 
 TEST_F(LogFileTest, LongTextIsCutAtTwoHundredFiftyFive)
@@ -48,7 +48,7 @@ TEST_F(LogFileTest, DeletedFileIsCreatedAgainAndExistingOneGrows)
     std::filesystem::remove(PathOf("velkodar.log"));
     LogFile->lWrite('+', "two");
     LogFile->lWrite('+', "three");
-    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(LogTexts(), (std::vector<std::string> { "two", "three" }));
 }
 
 TEST_F(LogFileTest, UnwritableLogDropsLinesSilently)
@@ -65,9 +65,8 @@ TEST_F(LogFileTest, ReadOnlyFileIsNeverReplaced)
 {
     WriteFile("ro.log", "old\r\n");
     std::filesystem::permissions(dir_, std::filesystem::perms::all);
-    std::filesystem::permissions(PathOf("ro.log"), std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::group_read |
-                                                       std::filesystem::perms::others_read);
+    std::filesystem::permissions(PathOf("ro.log"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     // Root may write any file: the log is tried by an ordinary user in a child process.
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -114,12 +113,12 @@ TEST_F(LogFileTest, ManyThreadsNeverMixALine)
 
 TEST(MonthNames, ThreeLetters)
 {
-    const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* names[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     for (int m = 1; m <= 12; ++m)
         EXPECT_EQ(MonthName(m), names[m - 1]);
 }
 
-class TraceTest : public DaemonFixture {};
+class TraceTest : public DaemonFixture { };
 
 TEST_F(TraceTest, TextThenLfThenCr)
 {
@@ -134,8 +133,8 @@ TEST_F(TraceTest, LevelsIncludeTheLevelsBelow)
         int debugLevel;
         std::string expected;
     };
-    const std::vector<Case> cases = {
-        {0, ""}, {1, "1\n\r"}, {2, "1\n\r2\n\r"}, {3, "1\n\r2\n\r3\n\r"}, {9, "1\n\r2\n\r3\n\r"}};
+    const std::vector<Case> cases = { { 0, "" }, { 1, "1\n\r" }, { 2, "1\n\r2\n\r" }, { 3, "1\n\r2\n\r3\n\r" },
+        { 9, "1\n\r2\n\r3\n\r" } };
     for (const auto& c : cases) {
         DebugLevel = c.debugLevel;
         const std::string out = TraceOf([] {

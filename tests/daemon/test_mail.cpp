@@ -30,11 +30,11 @@ protected:
     {
         DaemonFixture::SetUp();
         // The mail program copies every argument that names a file and records the file's mode.
-        WriteFile("mailer.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + PathOf("args") +
-                                   "'\necho >> '" + PathOf("args") +
-                                   "'\nfor a in \"$@\"; do f=\"${a#-f}\"; if [ -f \"$f\" ]; then cat \"$f\" >> '" +
-                                   PathOf("copy") + "'; stat -c %a \"$f\" >> '" + PathOf("mode") +
-                                   "'; fi; done\nexit ${MAILER_CODE:-0}\n");
+        WriteFile("mailer.sh",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + PathOf("args") + "'\necho >> '" +
+                PathOf("args") + "'\nfor a in \"$@\"; do f=\"${a#-f}\"; if [ -f \"$f\" ]; then cat \"$f\" >> '" +
+                PathOf("copy") + "'; stat -c %a \"$f\" >> '" + PathOf("mode") +
+                "'; fi; done\nexit ${MAILER_CODE:-0}\n");
         fs::permissions(PathOf("mailer.sh"), fs::perms::owner_all);
         EmailTo = "admin@example.org";
         EmailFrom = "velkodar@host";
@@ -115,7 +115,7 @@ struct TParamCase {
     std::string Before; // the arguments around the file's path, "@" standing for it
 };
 
-class MailParameters : public Mail, public ::testing::WithParamInterface<TParamCase> {};
+class MailParameters : public Mail, public ::testing::WithParamInterface<TParamCase> { };
 
 TEST_P(MailParameters, FirstFileMarkInAnyCaseBecomesThePath)
 {
@@ -126,14 +126,13 @@ TEST_P(MailParameters, FirstFileMarkInAnyCaseBecomesThePath)
     ASSERT_FALSE(file.empty());
     std::string expected = GetParam().Before;
     expected.replace(expected.find('@'), 1, file);
-    EXPECT_EQ(Args(), std::vector<std::string>{expected});
+    EXPECT_EQ(Args(), std::vector<std::string> { expected });
     EXPECT_EQ(ReadFile("copy"), kNotice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MailParameters,
-                         ::testing::Values(TParamCase{"-h -f$FILE", "[-h][-f@]"}, TParamCase{"-h -f$file", "[-h][-f@]"},
-                                           TParamCase{"$FiLe -s $FILE", "[@][-s][$FILE]"},
-                                           TParamCase{"x $file", "[x][@]"}));
+    ::testing::Values(TParamCase { "-h -f$FILE", "[-h][-f@]" }, TParamCase { "-h -f$file", "[-h][-f@]" },
+        TParamCase { "$FiLe -s $FILE", "[@][-s][$FILE]" }, TParamCase { "x $file", "[x][@]" }));
 
 TEST_F(Mail, AMailFileInADirectoryWithBlanksReachesTheProgramWhole)
 {
@@ -159,7 +158,7 @@ TEST_F(Mail, WithoutFileMarkNothingStartsAndTheFileIsDeleted)
 
 TEST_F(Mail, MissingOrFailingMailProgramIsReported)
 {
-    const std::vector<std::string> programs = {PathOf("no-mailer.exe"), "/bin/false"};
+    const std::vector<std::string> programs = { PathOf("no-mailer.exe"), "/bin/false" };
     for (const auto& program : programs) {
         EmailPrg = program;
         SendNotice();
@@ -239,7 +238,7 @@ TEST_F(LogMail, FifthOfJanuaryHasNoLeadingZeroInTheSubjectButInTheSearch)
 
 TEST_F(LogMail, WithoutALineOfTodayOrWithoutALogOnlyTheHeaderIsSent)
 {
-    const std::vector<std::string> logs = {"+ 19 Mar 23:00:00 VKD the day before\r\nshort\r\n", ""};
+    const std::vector<std::string> logs = { "+ 19 Mar 23:00:00 VKD the day before\r\nshort\r\n", "" };
     for (const auto& log : logs) {
         fs::remove(PathOf("copy"));
         if (log.empty())

@@ -65,7 +65,7 @@ protected:
     static void TakeConfigStamp()
     {
         const TFileInfo info = StatFile(CfgPathName);
-        CfgFileInfo = {info.MTimeNs, info.Size, info.Found};
+        CfgFileInfo = { info.MTimeNs, info.Size, info.Found };
     }
 
     // Runs the whole loop until the simulated clock reaches the moment; a q then ends it.
@@ -165,7 +165,7 @@ struct TSortCase {
     std::vector<std::string> Expected;
 };
 
-class SortEventsTest : public MainLoopTest, public ::testing::WithParamInterface<TSortCase> {};
+class SortEventsTest : public MainLoopTest, public ::testing::WithParamInterface<TSortCase> { };
 
 TEST_P(SortEventsTest, OrdersTheTable)
 {
@@ -175,40 +175,35 @@ TEST_P(SortEventsTest, OrdersTheTable)
 }
 
 // The fixture's clock stands at 20 March 2024, 10:00.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SortEventsTest,
-    ::testing::Values(
-        TSortCase{"EqualStartsByTheExchangeSteps",
-                  {{"late", Today(12, 0)}, {"early1", Today(11, 0)}, {"early2", Today(11, 0)}},
-                  {"early2", "early1", "late"}},
-        TSortCase{"AscendingByNextStart",
-                  {{"c", Today(13, 0)}, {"a", Today(10, 30)}, {"b", Today(11, 15)}},
-                  {"a", "b", "c"}},
-        TSortCase{"AllSemaphoreOnlyLeftAsSortedAfterOneTurn",
-                  {{"s2", Today(12, 0), true}, {"s1", Today(11, 0), true}, {"s3", Today(13, 0), true}},
-                  {"s1", "s2", "s3"}},
-        TSortCase{"SemaphoreOnlyFirstTurnsToTheBack",
-                  {{"timed", Today(12, 0)}, {"semonly", -1.0, true}},
-                  {"timed", "semonly"}},
-        TSortCase{"AllInThePastLeftAsSortedAfterOneTurn",
-                  {{"nine", Today(9, 0)}, {"eight", Today(8, 0)}},
-                  {"eight", "nine"}},
-        TSortCase{"PastStartsTurnToTheBack",
-                  {{"later", Today(12, 0)}, {"past", Today(9, 0)}, {"soon", Today(11, 0)}},
-                  {"soon", "later", "past"}},
-        TSortCase{"AllAtMidnightNeverReordered",
-                  {{"m1", EncodeDate(2024, 3, 22)}, {"m2", EncodeDate(2024, 3, 21)}, {"unset", -1.0}},
-                  {"m1", "m2", "unset"}},
-        TSortCase{"SingleEventUnchanged", {{"only", Today(9, 0)}}, {"only"}}),
+INSTANTIATE_TEST_SUITE_P(Cases, SortEventsTest,
+    ::testing::Values(TSortCase { "EqualStartsByTheExchangeSteps",
+                          { { "late", Today(12, 0) }, { "early1", Today(11, 0) }, { "early2", Today(11, 0) } },
+                          { "early2", "early1", "late" } },
+        TSortCase { "AscendingByNextStart", { { "c", Today(13, 0) }, { "a", Today(10, 30) }, { "b", Today(11, 15) } },
+            { "a", "b", "c" } },
+        TSortCase { "AllSemaphoreOnlyLeftAsSortedAfterOneTurn",
+            { { "s2", Today(12, 0), true }, { "s1", Today(11, 0), true }, { "s3", Today(13, 0), true } },
+            { "s1", "s2", "s3" } },
+        TSortCase { "SemaphoreOnlyFirstTurnsToTheBack", { { "timed", Today(12, 0) }, { "semonly", -1.0, true } },
+            { "timed", "semonly" } },
+        TSortCase { "AllInThePastLeftAsSortedAfterOneTurn", { { "nine", Today(9, 0) }, { "eight", Today(8, 0) } },
+            { "eight", "nine" } },
+        TSortCase { "PastStartsTurnToTheBack",
+            { { "later", Today(12, 0) }, { "past", Today(9, 0) }, { "soon", Today(11, 0) } },
+            { "soon", "later", "past" } },
+        TSortCase { "AllAtMidnightNeverReordered",
+            { { "m1", EncodeDate(2024, 3, 22) }, { "m2", EncodeDate(2024, 3, 21) }, { "unset", -1.0 } },
+            { "m1", "m2", "unset" } },
+        TSortCase { "SingleEventUnchanged", { { "only", Today(9, 0) } }, { "only" } }),
     [](const auto& param) { return std::string(param.param.Title); });
 
 TEST_F(MainLoopTest, RotateMovesTheFirstToTheEnd)
 {
-    SetEvents({{"a", 1.0}, {"b", 2.0}, {"c", 3.0}});
+    SetEvents({ { "a", 1.0 }, { "b", 2.0 }, { "c", 3.0 } });
     RotateEvents();
-    EXPECT_EQ(TableOrder(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(TableOrder(), (std::vector<std::string> { "b", "c", "a" }));
     SwapEvents(1, 3);
-    EXPECT_EQ(TableOrder(), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_EQ(TableOrder(), (std::vector<std::string> { "a", "c", "b" }));
 }
 
 // ---- Sign of life ----
@@ -218,7 +213,7 @@ struct TSignCase {
     std::vector<std::string> Times; // time of each sign-of-life line
 };
 
-class SignOfLifeTest : public MainLoopTest, public ::testing::WithParamInterface<TSignCase> {};
+class SignOfLifeTest : public MainLoopTest, public ::testing::WithParamInterface<TSignCase> { };
 
 TEST_P(SignOfLifeTest, WritesTheLineAtTheSignHours)
 {
@@ -234,8 +229,8 @@ TEST_P(SignOfLifeTest, WritesTheLineAtTheSignHours)
 
 // The loop begins at 10:00 with the start hour 10.
 INSTANTIATE_TEST_SUITE_P(Hours, SignOfLifeTest,
-                         ::testing::Values(TSignCase{0, {}}, TSignCase{1, {"11:00:00", "12:00:00"}},
-                                           TSignCase{24, {"10:00:00"}}));
+    ::testing::Values(
+        TSignCase { 0, {} }, TSignCase { 1, { "11:00:00", "12:00:00" } }, TSignCase { 24, { "10:00:00" } }));
 
 TEST_F(MainLoopTest, SignOfLifeIsWrittenWithLoggingOff)
 {
@@ -258,7 +253,7 @@ struct TMailCase {
     int Expected;
 };
 
-class LogMailTest : public MainLoopTest, public ::testing::WithParamInterface<TMailCase> {};
+class LogMailTest : public MainLoopTest, public ::testing::WithParamInterface<TMailCase> { };
 
 TEST_P(LogMailTest, StartsOnceInMinute2359)
 {
@@ -270,13 +265,12 @@ TEST_P(LogMailTest, StartsOnceInMinute2359)
     EXPECT_EQ(mailStarts, c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogMailTest,
-    ::testing::Values(TMailCase{"MinuteWithTenPasses", true, Today(23, 58), 6000, 40, 1},
-                      TMailCase{"FirstPassInsideTheMinute", true, Today(23, 59, 30), 6000, 20, 1},
-                      TMailCase{"SwitchedOff", false, Today(23, 58), 6000, 40, 0},
-                      TMailCase{"BusyForTheWholeMinute", true, Today(23, 58, 50), 70000, 2, 0},
-                      TMailCase{"OtherMinute59", true, Today(10, 58), 6000, 40, 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, LogMailTest,
+    ::testing::Values(TMailCase { "MinuteWithTenPasses", true, Today(23, 58), 6000, 40, 1 },
+        TMailCase { "FirstPassInsideTheMinute", true, Today(23, 59, 30), 6000, 20, 1 },
+        TMailCase { "SwitchedOff", false, Today(23, 58), 6000, 40, 0 },
+        TMailCase { "BusyForTheWholeMinute", true, Today(23, 58, 50), 70000, 2, 0 },
+        TMailCase { "OtherMinute59", true, Today(10, 58), 6000, 40, 0 }),
     [](const auto& param) { return std::string(param.param.Title); });
 
 TEST_F(MainLoopTest, LogMailStartsInTheWholeLoopOnce)
@@ -294,7 +288,7 @@ struct TJumpCase {
     bool Jump;
 };
 
-class ClockJumpTest : public MainLoopTest, public ::testing::WithParamInterface<TJumpCase> {};
+class ClockJumpTest : public MainLoopTest, public ::testing::WithParamInterface<TJumpCase> { };
 
 TEST_P(ClockJumpTest, RereadsAfterAJumpOfMoreThanAMinute)
 {
@@ -306,15 +300,14 @@ TEST_P(ClockJumpTest, RereadsAfterAJumpOfMoreThanAMinute)
     const int expected = GetParam().Jump ? 1 : 0;
     EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
                        "events now."),
-              expected);
+        expected);
     EXPECT_EQ(CountLog("config read."), expected);
     EXPECT_EQ(LoggingEnabled.load(), GetParam().Jump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deltas, ClockJumpTest,
-                         ::testing::Values(TJumpCase{6000, false}, TJumpCase{60000, false},
-                                           TJumpCase{60001, true}, TJumpCase{3600000, true},
-                                           TJumpCase{-60001, true}, TJumpCase{-3600000, true}));
+    ::testing::Values(TJumpCase { 6000, false }, TJumpCase { 60000, false }, TJumpCase { 60001, true },
+        TJumpCase { 3600000, true }, TJumpCase { -60001, true }, TJumpCase { -3600000, true }));
 
 TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
 {
@@ -335,7 +328,7 @@ TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
     clock_.OnSleep({});
     EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
                        "events now."),
-              2);
+        2);
     EXPECT_EQ(CountLog("config read."), 2);
 }
 
@@ -393,7 +386,7 @@ TEST_F(ConfigChangeTest, AMissingFileIsNoChangeUntilItReturns)
 
 TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
 {
-    for (bool check : {false, true}) {
+    for (bool check : { false, true }) {
         SCOPED_TRACE(check);
         fs::remove(PathOf("velkodar.log"));
         WriteFile("velkodar.cfg", kIdleConfig + (check ? ";on\r\n" : ";off\r\n"));
@@ -455,7 +448,7 @@ struct TEndCase {
     int Code;
 };
 
-class EndSemaphoreTest : public MainLoopTest, public ::testing::WithParamInterface<TEndCase> {};
+class EndSemaphoreTest : public MainLoopTest, public ::testing::WithParamInterface<TEndCase> { };
 
 TEST_P(EndSemaphoreTest, EndsWithTheCodeOfTheFirstLine)
 {
@@ -465,23 +458,19 @@ TEST_P(EndSemaphoreTest, EndsWithTheCodeOfTheFirstLine)
     else
         WriteFile("end.sem", GetParam().Content);
     EXPECT_EQ(EndCodeOfPass(), GetParam().Code);
-    EXPECT_EQ(CountLog("request to end program with errorlevel " + std::to_string(GetParam().Code) +
-                       " by EndSemaphore."),
-              1);
+    EXPECT_EQ(
+        CountLog("request to end program with errorlevel " + std::to_string(GetParam().Code) + " by EndSemaphore."), 1);
     if (GetParam().Content != "<dir>") {
         EXPECT_FALSE(fs::exists(EndSem));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, EndSemaphoreTest,
-                         ::testing::Values(TEndCase{"NumberWithBlanks", "  3  \r\n", 3},
-                                           TEndCase{"NumberAndMoreLines", "7\r\n9\r\n", 7},
-                                           TEndCase{"Letters", "abc\r\n", 0},
-                                           TEndCase{"DigitsThenLetters", "3x\r\n", 0},
-                                           TEndCase{"EmptyFile", "", 0},
-                                           TEndCase{"TabsAroundTheNumber", "\t12\t", 12},
-                                           TEndCase{"Unreadable", "<dir>", 0}),
-                         [](const auto& param) { return std::string(param.param.Title); });
+    ::testing::Values(TEndCase { "NumberWithBlanks", "  3  \r\n", 3 },
+        TEndCase { "NumberAndMoreLines", "7\r\n9\r\n", 7 }, TEndCase { "Letters", "abc\r\n", 0 },
+        TEndCase { "DigitsThenLetters", "3x\r\n", 0 }, TEndCase { "EmptyFile", "", 0 },
+        TEndCase { "TabsAroundTheNumber", "\t12\t", 12 }, TEndCase { "Unreadable", "<dir>", 0 }),
+    [](const auto& param) { return std::string(param.param.Title); });
 
 TEST_F(MainLoopTest, WildcardEndSemaphoreThatMatchesEndsWithZero)
 {
@@ -492,8 +481,8 @@ TEST_F(MainLoopTest, WildcardEndSemaphoreThatMatchesEndsWithZero)
 
 TEST_F(MainLoopTest, SemaphoreNamesThatCannotBeSearchedNeverStopThePass)
 {
-    const std::vector<std::string> names = {"", "[", PathOf("missing/dir/x.sem"), PathOf("*.none"),
-                                            PathOf("velkodar.log/x")};
+    const std::vector<std::string> names = { "", "[", PathOf("missing/dir/x.sem"), PathOf("*.none"),
+        PathOf("velkodar.log/x") };
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EndSem = name;
@@ -580,7 +569,7 @@ TEST_F(MainLoopTest, ADueEventIsStartedAndNoted)
 {
     WriteFile("go.sem", "");
     ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=runner\r\nRunSemOnly=True\r\nSemPath=" +
-               PathOf("go.sem") + "\r\nProgram=" + PathOf("no-such-program") + "\r\n");
+        PathOf("go.sem") + "\r\nProgram=" + PathOf("no-such-program") + "\r\n");
     BeginSchedule(state_);
     RunPass(state_);
     WaitForStartThreads();

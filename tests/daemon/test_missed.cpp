@@ -60,12 +60,8 @@ protected:
 
 TEST_F(UnmissableFile, FirstStartWithoutFileLogsCreatesAndStartsNothing)
 {
-    SetEvents({{"future"},
-               {"past", kPast},
-               {"plain", kFuture, false},
-               {"semonly", kFuture, true, true},
-               {"unset", -1.0},
-               {"paused", kFuture, true, false, true}});
+    SetEvents({ { "future" }, { "past", kPast }, { "plain", kFuture, false }, { "semonly", kFuture, true, true },
+        { "unset", -1.0 }, { "paused", kFuture, true, false, true } });
     ProofUnmissableEvents();
     EXPECT_EQ(LogTexts().front(), "cannot open unmissable-file: " + MissPathName);
     EXPECT_EQ(ReadFile("velkodar.log").front(), '!');
@@ -76,9 +72,10 @@ TEST_F(UnmissableFile, FirstStartWithoutFileLogsCreatesAndStartsNothing)
 
 TEST_F(UnmissableFile, MissedMomentsStartOnceEachAndTwoLinesStartTwice)
 {
-    SetEvents({{"backup", kFuture}, {"report", kFuture}, {"later", kFuture}});
-    WriteFile("velkodar.mis", Line("backup", kPast) + Line("report", kPast - 3.0) + Line("backup", kPast) +
-                                  Line("later", kNow + 1.0) + Line("gone", kPast));
+    SetEvents({ { "backup", kFuture }, { "report", kFuture }, { "later", kFuture } });
+    WriteFile("velkodar.mis",
+        Line("backup", kPast) + Line("report", kPast - 3.0) + Line("backup", kPast) + Line("later", kNow + 1.0) +
+            Line("gone", kPast));
     const auto before = clock_.NowMs();
     ProofUnmissableEvents();
     EXPECT_EQ(CountLog("found missed event: backup starting it..."), 2);
@@ -94,7 +91,7 @@ TEST_F(UnmissableFile, MissedMomentsStartOnceEachAndTwoLinesStartTwice)
 
 TEST_F(UnmissableFile, FoundMissedEventIsLoggedAlsoWithLoggingOff)
 {
-    SetEvents({{"backup"}});
+    SetEvents({ { "backup" } });
     WriteFile("velkodar.mis", Line("backup", kPast));
     LoggingEnabled = false;
     ProofUnmissableEvents();
@@ -104,7 +101,7 @@ TEST_F(UnmissableFile, FoundMissedEventIsLoggedAlsoWithLoggingOff)
 
 TEST_F(UnmissableFile, RenamedEventNoLongerMatchesAndItsLineIsDropped)
 {
-    SetEvents({{"Nightly Backup"}});
+    SetEvents({ { "Nightly Backup" } });
     WriteFile("velkodar.mis", Line("nightly backup", kPast) + Line("Nightly Backup ", kPast));
     ProofUnmissableEvents();
     EXPECT_EQ(Starts(), 0);
@@ -113,7 +110,7 @@ TEST_F(UnmissableFile, RenamedEventNoLongerMatchesAndItsLineIsDropped)
 
 TEST_F(UnmissableFile, MidnightIsWrittenAsADateAloneAndReadBackAsMidnight)
 {
-    SetEvents({{"midnight", EncodeDate(2024, 3, 21)}});
+    SetEvents({ { "midnight", EncodeDate(2024, 3, 21) } });
     WriteUnmissableEvents();
     EXPECT_EQ(ReadFile("velkodar.mis"), "midnight;03/21/24\r\n");
     // Today's midnight has passed at 10:00.
@@ -124,14 +121,14 @@ TEST_F(UnmissableFile, MidnightIsWrittenAsADateAloneAndReadBackAsMidnight)
 
 TEST_F(UnmissableFile, BadLinesGiveTheConversionMessageAndTheRestIsRead)
 {
-    SetEvents({{"a"}, {"a;b"}, {"ok"}});
+    SetEvents({ { "a" }, { "a;b" }, { "ok" } });
     TCountrySettings german;
     german.DateOrder = 1;
     german.DateSeparator = '.';
     german.Clock24 = true;
     SetCountry(german);
     const std::string germanLine = Line("ok", kPast);
-    SetCountry(TCountrySettings{});
+    SetCountry(TCountrySettings {});
     // A changed date format, a name cut at its first ";", a moment that is no date.
     WriteFile("velkodar.mis", germanLine + Line("a;b", kPast) + "ok;yesterday\r\n" + Line("ok", kPast));
     const auto before = clock_.NowMs();
@@ -146,7 +143,7 @@ TEST_F(UnmissableFile, BadLinesGiveTheConversionMessageAndTheRestIsRead)
 
 TEST_F(UnmissableFile, LineWithoutSemicolonStandsForNoEvent)
 {
-    SetEvents({{""}});
+    SetEvents({ { "" } });
     WriteFile("velkodar.mis", DaemonDateTimeText(kPast) + "\r\nnot a date\r\n");
     ProofUnmissableEvents();
     EXPECT_EQ(Starts(), 0);
@@ -158,7 +155,7 @@ TEST_F(UnmissableFile, LineWithoutSemicolonStandsForNoEvent)
 
 TEST_F(UnmissableFile, DebugLevelTwoShowsEachLineOnTheConsole)
 {
-    SetEvents({{"x"}});
+    SetEvents({ { "x" } });
     WriteFile("velkodar.mis", "x;03/21/24\r\n");
     DebugLevel = 2;
     ProofUnmissableEvents();
@@ -168,7 +165,7 @@ TEST_F(UnmissableFile, DebugLevelTwoShowsEachLineOnTheConsole)
 
 TEST_F(UnmissableFile, FileThatCannotBeCreatedIsLoggedAndNothingElseChanges)
 {
-    SetEvents({{"x"}});
+    SetEvents({ { "x" } });
     MissPathName = PathOf("missing/velkodar.mis");
     WriteUnmissableEvents();
     EXPECT_EQ(CountLog("cannot create unmissable file: " + MissPathName), 1);
@@ -185,9 +182,9 @@ TEST_F(UnmissableFile, NoEventLeavesAnEmptyFile)
 
 TEST_F(UnmissableFile, FindEventExactComparesCapitalsAndBlanks)
 {
-    SetEvents({{"Backup"}, {"backup"}, {"Backup "}, {"Backup"}});
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"Backup", 1}, {"backup", 2}, {"Backup ", 3}, {"BACKUP", 0}, {"", 0}, {"Back", 0}};
+    SetEvents({ { "Backup" }, { "backup" }, { "Backup " }, { "Backup" } });
+    const std::vector<std::pair<std::string, int>> cases = { { "Backup", 1 }, { "backup", 2 }, { "Backup ", 3 },
+        { "BACKUP", 0 }, { "", 0 }, { "Back", 0 } };
     for (const auto& [name, position] : cases)
         EXPECT_EQ(FindEventExact(name), position) << '"' << name << '"';
 }

@@ -37,26 +37,29 @@ struct TRowCase {
 };
 
 const std::vector<TRowCase> kRows = {
-    {1, {"Exception: ControlC.", "I got the \"kill\" signal."}, "Exception: ControlC."},
-    {2, {"Exception: Abort."}, "Exception: Abort."},
-    {3, {"OutOfMemory."}, ""},
-    {4, {"Execption: MathError.", "There was an error with a math operation."}, "Exception: MathError."},
-    {5, {"Exception: InOutError.", "There was an error with writing or reading from a file."}, "Exception: InOutError."},
-    {6, {"Execption: ConvertError.", "There was an error with a convertion operation."}, "Exception: ConvertError."},
-    {7, {"Execption: InvalidPointer.", "There was an error with an invalid pointer."}, "Exception: InvalidPointer."},
-    {8, {"Execption: AccessViolation."}, "Exception: AccessViolation."},
-    {9, {"Execption: Privilege."}, "Exception: Privilege."},
-    {10, {"Execption: StackOverflow."}, "Exception: StackOverflow."},
-    {11, {"Execption: PropReadOnly."}, "Exception: PropReadOnly."},
-    {12, {"Execption: PropWriteOnly."}, "Exception: PropWriteOnly."},
-    {13, {"Execption: ExternalException."}, "Exception: ExternalException."},
-    {14, {"Exception: unknown."}, "Exception: unknown."},
+    { 1, { "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC." },
+    { 2, { "Exception: Abort." }, "Exception: Abort." },
+    { 3, { "OutOfMemory." }, "" },
+    { 4, { "Execption: MathError.", "There was an error with a math operation." }, "Exception: MathError." },
+    { 5, { "Exception: InOutError.", "There was an error with writing or reading from a file." },
+        "Exception: InOutError." },
+    { 6, { "Execption: ConvertError.", "There was an error with a convertion operation." },
+        "Exception: ConvertError." },
+    { 7, { "Execption: InvalidPointer.", "There was an error with an invalid pointer." },
+        "Exception: InvalidPointer." },
+    { 8, { "Execption: AccessViolation." }, "Exception: AccessViolation." },
+    { 9, { "Execption: Privilege." }, "Exception: Privilege." },
+    { 10, { "Execption: StackOverflow." }, "Exception: StackOverflow." },
+    { 11, { "Execption: PropReadOnly." }, "Exception: PropReadOnly." },
+    { 12, { "Execption: PropWriteOnly." }, "Exception: PropWriteOnly." },
+    { 13, { "Execption: ExternalException." }, "Exception: ExternalException." },
+    { 14, { "Exception: unknown." }, "Exception: unknown." },
 };
 
 // The screen as the report leaves it: an empty line, the heading, the row's lines, the help block.
 std::vector<std::string> ExpectedScreen(const std::vector<std::string>& rowLines)
 {
-    std::vector<std::string> lines = {"", "Exception caught!."};
+    std::vector<std::string> lines = { "", "Exception caught!." };
     lines.insert(lines.end(), rowLines.begin(), rowLines.end());
     lines.push_back("");
     lines.insert(lines.end(), kHelpBlock.begin(), kHelpBlock.end());
@@ -67,7 +70,7 @@ std::vector<std::string> ExpectedScreen(const std::vector<std::string>& rowLines
 // Log lines as kind and text.
 std::vector<std::string> ExpectedLog(const std::string& rowLog)
 {
-    std::vector<std::string> lines = {"! Aaarrgghh... someone or something killed me."};
+    std::vector<std::string> lines = { "! Aaarrgghh... someone or something killed me." };
     if (!rowLog.empty())
         lines.push_back("! " + rowLog);
     lines.push_back("= I terminate now. See above for raised exception.");
@@ -83,8 +86,7 @@ protected:
         clock_.OnSleep(nullptr);
         DaemonFixture::TearDown();
     }
-    template <class TReport>
-    int ExitCodeOf(TReport report)
+    template <class TReport> int ExitCodeOf(TReport report)
     {
         try {
             report();
@@ -150,25 +152,25 @@ struct TKindCase {
 TEST_F(Reports, ErrorKindsFindTheirRow)
 {
     const std::vector<TKindCase> cases = {
-        {std::make_exception_ptr(EControlC("c")), 1, "EControlC"},
-        {std::make_exception_ptr(EAbort("a")), 2, "EAbort"},
-        {std::make_exception_ptr(EOutOfMemory("m")), 3, "EOutOfMemory"},
-        {std::make_exception_ptr(std::bad_alloc()), 3, "std::bad_alloc"},
-        {std::make_exception_ptr(EMathError("f")), 4, "EMathError"},
-        {std::make_exception_ptr(EInOutError("io", 5)), 5, "EInOutError"},
-        {std::make_exception_ptr(EConvertError("c")), 6, "EConvertError"},
-        {std::make_exception_ptr(EInvalidPointer("p")), 7, "EInvalidPointer"},
-        {std::make_exception_ptr(EAccessViolation("v")), 8, "EAccessViolation"},
-        {std::make_exception_ptr(EPrivilege("p")), 9, "EPrivilege"},
-        {std::make_exception_ptr(EStackOverflow("s")), 10, "EStackOverflow"},
-        {std::make_exception_ptr(EPropReadOnly("r")), 11, "EPropReadOnly"},
-        {std::make_exception_ptr(EPropWriteOnly("w")), 12, "EPropWriteOnly"},
-        {std::make_exception_ptr(EExternalException("x")), 13, "EExternalException"},
-        {std::make_exception_ptr(EDivByZero("d")), 14, "EDivByZero"},
-        {std::make_exception_ptr(EIniFileError("Cannot open ini file.")), 14, "EIniFileError"},
-        {std::make_exception_ptr(std::out_of_range("index")), 14, "std::out_of_range"},
-        {std::make_exception_ptr(42), 14, "int"},
-        {std::exception_ptr(), 14, "nothing"},
+        { std::make_exception_ptr(EControlC("c")), 1, "EControlC" },
+        { std::make_exception_ptr(EAbort("a")), 2, "EAbort" },
+        { std::make_exception_ptr(EOutOfMemory("m")), 3, "EOutOfMemory" },
+        { std::make_exception_ptr(std::bad_alloc()), 3, "std::bad_alloc" },
+        { std::make_exception_ptr(EMathError("f")), 4, "EMathError" },
+        { std::make_exception_ptr(EInOutError("io", 5)), 5, "EInOutError" },
+        { std::make_exception_ptr(EConvertError("c")), 6, "EConvertError" },
+        { std::make_exception_ptr(EInvalidPointer("p")), 7, "EInvalidPointer" },
+        { std::make_exception_ptr(EAccessViolation("v")), 8, "EAccessViolation" },
+        { std::make_exception_ptr(EPrivilege("p")), 9, "EPrivilege" },
+        { std::make_exception_ptr(EStackOverflow("s")), 10, "EStackOverflow" },
+        { std::make_exception_ptr(EPropReadOnly("r")), 11, "EPropReadOnly" },
+        { std::make_exception_ptr(EPropWriteOnly("w")), 12, "EPropWriteOnly" },
+        { std::make_exception_ptr(EExternalException("x")), 13, "EExternalException" },
+        { std::make_exception_ptr(EDivByZero("d")), 14, "EDivByZero" },
+        { std::make_exception_ptr(EIniFileError("Cannot open ini file.")), 14, "EIniFileError" },
+        { std::make_exception_ptr(std::out_of_range("index")), 14, "std::out_of_range" },
+        { std::make_exception_ptr(42), 14, "int" },
+        { std::exception_ptr(), 14, "nothing" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(CrashRowOf(c.Error), c.Row) << c.What;
@@ -177,9 +179,9 @@ TEST_F(Reports, ErrorKindsFindTheirRow)
 TEST_F(Reports, ReportExceptionReportsByRowAndPassesProgramExitOn)
 {
     EXPECT_EQ(ExitCodeOf([] { ReportException(std::make_exception_ptr(EDivByZero("x"))); }), 1);
-    EXPECT_EQ(TopLines(3), (std::vector<std::string>{"", "Exception caught!.", "Exception: unknown."}));
+    EXPECT_EQ(TopLines(3), (std::vector<std::string> { "", "Exception caught!.", "Exception: unknown." }));
     fs::remove(PathOf("velkodar.log"));
-    EXPECT_EQ(ExitCodeOf([] { ReportException(std::make_exception_ptr(TProgramExit{5})); }), 5);
+    EXPECT_EQ(ExitCodeOf([] { ReportException(std::make_exception_ptr(TProgramExit { 5 })); }), 5);
     EXPECT_FALSE(fs::exists(PathOf("velkodar.log")));
 }
 
@@ -213,7 +215,7 @@ TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
     EXPECT_NE(mail.find("Subject: Velkodar traped!\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("\r\nSome exception happened, perhaps someone pressed ctrl-c or so. Please look in my "
                         "logfile for details.\r\n"),
-              std::string::npos)
+        std::string::npos)
         << mail;
 }
 
@@ -246,8 +248,9 @@ TEST_F(Reports, ConfigErrorLogsWhenALogExistsAndSendsTheTrapMail)
     EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1);
     auto log = KindsAndTexts();
     log.resize(2); // the mail's own lines follow
-    EXPECT_EQ(log, (std::vector<std::string>{"! Exception; Error in config file. Aborting.",
-                                             "= I terminate now. See above for raised exception."}));
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "! Exception; Error in config file. Aborting.", "= I terminate now. See above for raised exception." }));
     EXPECT_NE(ReadFile("copy").find("Subject: Velkodar traped!\r\n"), std::string::npos);
 }
 
@@ -263,7 +266,7 @@ protected:
 
 TEST_F(BreakSignal, InterruptAndTerminateRaiseControlCOnceInTheMainThreadOnly)
 {
-    for (const int signo : {SIGINT, SIGTERM}) {
+    for (const int signo : { SIGINT, SIGTERM }) {
         EXPECT_NO_THROW(CheckBreak());
         std::raise(signo);
         std::thread([] { EXPECT_NO_THROW(CheckBreak()); }).join();
@@ -292,7 +295,7 @@ TEST_F(BreakSignal, ControlCReachesRowOne)
         error = std::current_exception();
     }
     EXPECT_EQ(ExitCodeOf([&] { ReportException(error); }), 1);
-    const auto expected = ExpectedScreen({"Exception: ControlC.", "I got the \"kill\" signal."});
+    const auto expected = ExpectedScreen({ "Exception: ControlC.", "I got the \"kill\" signal." });
     EXPECT_EQ(TopLines(expected.size()), expected);
 }
 
@@ -308,18 +311,18 @@ TEST(FatalSignalKinds, SignalCodeAndFaultAddressChooseTheKind)
     int local = 0;
     char* const sp = reinterpret_cast<char*>(&local);
     const std::vector<TClassifyCase> cases = {
-        {SIGSEGV, SEGV_MAPERR, 0, TFatalKind::AccessViolation},
-        {SIGSEGV, SEGV_MAPERR, -64, TFatalKind::StackOverflow},
-        {SIGSEGV, SEGV_ACCERR, -4096, TFatalKind::StackOverflow},
-        {SIGSEGV, SEGV_MAPERR, -(1 << 24), TFatalKind::AccessViolation},
-        {SIGSEGV, SI_USER, -64, TFatalKind::AccessViolation},
-        {SIGFPE, FPE_INTDIV, 0, TFatalKind::IntegerError},
-        {SIGFPE, FPE_FLTDIV, 0, TFatalKind::MathError},
-        {SIGFPE, FPE_FLTOVF, 0, TFatalKind::MathError},
-        {SIGFPE, FPE_INTOVF, 0, TFatalKind::IntegerError},
-        {SIGILL, ILL_PRVOPC, 0, TFatalKind::Privilege},
-        {SIGBUS, BUS_ADRERR, 0, TFatalKind::External},
-        {SIGABRT, SI_TKILL, 0, TFatalKind::External},
+        { SIGSEGV, SEGV_MAPERR, 0, TFatalKind::AccessViolation },
+        { SIGSEGV, SEGV_MAPERR, -64, TFatalKind::StackOverflow },
+        { SIGSEGV, SEGV_ACCERR, -4096, TFatalKind::StackOverflow },
+        { SIGSEGV, SEGV_MAPERR, -(1 << 24), TFatalKind::AccessViolation },
+        { SIGSEGV, SI_USER, -64, TFatalKind::AccessViolation },
+        { SIGFPE, FPE_INTDIV, 0, TFatalKind::IntegerError },
+        { SIGFPE, FPE_FLTDIV, 0, TFatalKind::MathError },
+        { SIGFPE, FPE_FLTOVF, 0, TFatalKind::MathError },
+        { SIGFPE, FPE_INTOVF, 0, TFatalKind::IntegerError },
+        { SIGILL, ILL_PRVOPC, 0, TFatalKind::Privilege },
+        { SIGBUS, BUS_ADRERR, 0, TFatalKind::External },
+        { SIGABRT, SI_TKILL, 0, TFatalKind::External },
     };
     for (const auto& c : cases) {
         const void* fault = c.FromStack == 0 ? nullptr : sp + c.FromStack;
@@ -336,8 +339,7 @@ struct TFatalCase {
 class FatalReport : public Reports, public ::testing::WithParamInterface<TFatalCase> {
 protected:
     // Runs the statement in a child whose standard output goes to a file; checks the exit code.
-    template <class TStatement>
-    void ExpectReportExit(TStatement statement)
+    template <class TStatement> void ExpectReportExit(TStatement statement)
     {
         const std::string out = PathOf("stdout.txt");
         EXPECT_EXIT(
@@ -376,14 +378,11 @@ TEST_P(FatalReport, WritesTheRowToTheTerminalAndTheLog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FatalReport,
-                         ::testing::Values(TFatalCase{TFatalKind::AccessViolation, 8},
-                                           TFatalCase{TFatalKind::StackOverflow, 10},
-                                           TFatalCase{TFatalKind::MathError, 4},
-                                           TFatalCase{TFatalKind::IntegerError, 14},
-                                           TFatalCase{TFatalKind::Privilege, 9},
-                                           TFatalCase{TFatalKind::External, 13}));
+    ::testing::Values(TFatalCase { TFatalKind::AccessViolation, 8 }, TFatalCase { TFatalKind::StackOverflow, 10 },
+        TFatalCase { TFatalKind::MathError, 4 }, TFatalCase { TFatalKind::IntegerError, 14 },
+        TFatalCase { TFatalKind::Privilege, 9 }, TFatalCase { TFatalKind::External, 13 }));
 
-class RealFatalSignal : public FatalReport {};
+class RealFatalSignal : public FatalReport { };
 
 volatile int recursionLimit = 1 << 30;
 
@@ -398,7 +397,7 @@ TEST_F(RealFatalSignal, BadAddressIsAnAccessViolation)
 {
     ExpectReportExit([] {
         InstallSignalHandlers();
-        *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 1;
+        *reinterpret_cast<volatile int*>(std::uintptr_t { 16 }) = 1;
     });
     ExpectRowReported(8);
 }
@@ -414,7 +413,7 @@ TEST_F(RealFatalSignal, EndlessRecursionIsAStackOverflow)
 
 TEST_F(RealFatalSignal, SignalsSentToTheProcessFindTheirRows)
 {
-    const std::vector<std::pair<int, int>> cases = {{SIGILL, 9}, {SIGBUS, 13}, {SIGFPE, 4}, {SIGSEGV, 8}};
+    const std::vector<std::pair<int, int>> cases = { { SIGILL, 9 }, { SIGBUS, 13 }, { SIGFPE, 4 }, { SIGSEGV, 8 } };
     for (const auto& [signo, row] : cases) {
         fs::remove(PathOf("velkodar.log"));
         const int sent = signo;

@@ -27,7 +27,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class HeaderTest : public ScreensTest, public ::testing::WithParamInterface<HeaderCase> {};
+class HeaderTest : public ScreensTest, public ::testing::WithParamInterface<HeaderCase> { };
 
 TEST_P(HeaderTest, LinesAndColumns)
 {
@@ -44,7 +44,8 @@ TEST_P(HeaderTest, LinesAndColumns)
     const std::string line3 = Con().LineText(3);
     ASSERT_EQ(line3.size(), 80u);
     EXPECT_EQ(line3[0], kHorizontalLine);
-    const std::string expected2to38 = c.Line3From2 + std::string(37 - std::string(c.Line3From2).size(), kHorizontalLine);
+    const std::string expected2to38 =
+        c.Line3From2 + std::string(37 - std::string(c.Line3From2).size(), kHorizontalLine);
     EXPECT_EQ(line3.substr(1, 37), expected2to38);
     const std::string logging = c.LoggingText;
     EXPECT_EQ(line3.substr(38, logging.size()), logging);
@@ -52,12 +53,11 @@ TEST_P(HeaderTest, LinesAndColumns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HeaderTest,
-                         ::testing::Values(HeaderCase{"NoDebugLogging", 0, true, "", " Logging enabled "},
-                                           HeaderCase{"NoDebugNoLogging", 0, false, "", " Logging disabled "},
-                                           HeaderCase{"Debug2", 2, true, " Debug Mode Level 2 ", " Logging enabled "},
-                                           HeaderCase{"Debug3NoLogging", 3, false, " Debug Mode Level 3 ",
-                                                      " Logging disabled "}),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
+    ::testing::Values(HeaderCase { "NoDebugLogging", 0, true, "", " Logging enabled " },
+        HeaderCase { "NoDebugNoLogging", 0, false, "", " Logging disabled " },
+        HeaderCase { "Debug2", 2, true, " Debug Mode Level 2 ", " Logging enabled " },
+        HeaderCase { "Debug3NoLogging", 3, false, " Debug Mode Level 3 ", " Logging disabled " }),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 TEST_F(ScreensTest, HeaderInInfoColourStatusInTextColourOnBackground)
 {
@@ -89,7 +89,7 @@ TEST_F(ScreensTest, ModeFollowsTheScreenSettings)
         bool Large, Small;
         int Lines;
     };
-    for (const Case c : {Case{true, false, 50}, Case{false, true, 25}, Case{false, false, 25}}) {
+    for (const Case c : { Case { true, false, 50 }, Case { false, true, 25 }, Case { false, false, 25 } }) {
         LargeScreen = c.Large;
         SmallScreen = c.Small;
         WriteHeader();
@@ -123,7 +123,7 @@ void PrintTo(const GreetingCase& c, std::ostream* os)
     *os << c.Day << "." << c.Month << ".";
 }
 
-class GreetingTest : public ScreensTest, public ::testing::WithParamInterface<GreetingCase> {};
+class GreetingTest : public ScreensTest, public ::testing::WithParamInterface<GreetingCase> { };
 
 TEST_P(GreetingTest, DayTextCoversTheRestOfTheLine)
 {
@@ -141,11 +141,11 @@ TEST_P(GreetingTest, DayTextCoversTheRestOfTheLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GreetingTest,
-                         ::testing::Values(GreetingCase{24, 12, "Merry christmas!                       "},
-                                           GreetingCase{1, 1, "A happy new year!                      "},
-                                           GreetingCase{3, 10, "Day of german union!                   "},
-                                           GreetingCase{13, 9, "Kelmar's birthday :-)                 "},
-                                           GreetingCase{20, 3, ""}, GreetingCase{25, 12, ""}));
+    ::testing::Values(GreetingCase { 24, 12, "Merry christmas!                       " },
+        GreetingCase { 1, 1, "A happy new year!                      " },
+        GreetingCase { 3, 10, "Day of german union!                   " },
+        GreetingCase { 13, 9, "Kelmar's birthday :-)                 " }, GreetingCase { 20, 3, "" },
+        GreetingCase { 25, 12, "" }));
 
 TEST_F(ScreensTest, HeaderShowsTheGreetingAtColumnForty)
 {
@@ -243,7 +243,7 @@ void PrintTo(const NextStartCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class NextStartFormTest : public ScreensTest, public ::testing::WithParamInterface<NextStartCase> {};
+class NextStartFormTest : public ScreensTest, public ::testing::WithParamInterface<NextStartCase> { };
 
 TEST_P(NextStartFormTest, TextStandsAtColumnForty)
 {
@@ -259,17 +259,16 @@ TEST_P(NextStartFormTest, TextStandsAtColumnForty)
 }
 
 // Now is Wednesday 20 March 2024, 10:00, month/day/year with "/" and the 12-hour clock.
-INSTANTIATE_TEST_SUITE_P(
-    Screens, NextStartFormTest,
-    ::testing::Values(NextStartCase{"Past", -1.0 - 1.0 / 24, "", "was on Tu, 03/19/2024."},
-                      NextStartCase{"PastSemaphore", -1.0 / 24, "go.sem", "was on We, 03/20/2024 or semaphore."},
-                      NextStartCase{"TodaySemaphore", 1.5 / 24, "go.sem", "at 11:30 am today or semaphore."},
-                      NextStartCase{"Tomorrow", 1.0, "", "at 10:00 am tomorrow."}),
+INSTANTIATE_TEST_SUITE_P(Screens, NextStartFormTest,
+    ::testing::Values(NextStartCase { "Past", -1.0 - 1.0 / 24, "", "was on Tu, 03/19/2024." },
+        NextStartCase { "PastSemaphore", -1.0 / 24, "go.sem", "was on We, 03/20/2024 or semaphore." },
+        NextStartCase { "TodaySemaphore", 1.5 / 24, "go.sem", "at 11:30 am today or semaphore." },
+        NextStartCase { "Tomorrow", 1.0, "", "at 10:00 am tomorrow." }),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 struct LongNameCase {
     const char* Label;
-    int Count;    // events in the table
+    int Count; // events in the table
     int Position; // the event with the long name
     std::size_t NameLength;
     int NameColumn;
@@ -280,7 +279,7 @@ void PrintTo(const LongNameCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class LongNameTest : public ScreensTest, public ::testing::WithParamInterface<LongNameCase> {};
+class LongNameTest : public ScreensTest, public ::testing::WithParamInterface<LongNameCase> { };
 
 TEST_P(LongNameTest, NextStartTextOverwritesFromColumnForty)
 {
@@ -293,19 +292,16 @@ TEST_P(LongNameTest, NextStartTextOverwritesFromColumnForty)
     const int line = 5 + c.Position;
     const std::size_t room = static_cast<std::size_t>(40 - c.NameColumn);
     EXPECT_EQ(Con().LineText(line).substr(static_cast<std::size_t>(c.NameColumn - 1), room),
-              (name + std::string(room, ' ')).substr(0, room));
+        (name + std::string(room, ' ')).substr(0, room));
     EXPECT_EQ(TextFrom(line, 40), kSemOnly);
     EXPECT_EQ(Trimmed(Con().LineText(line + 1)).substr(0, 5), c.Position < c.Count ? "Event" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LongNameTest,
-                         ::testing::Values(LongNameCase{"FirstFits", 3, 1, 24, 16},
-                                           LongNameCase{"FirstReaches40", 3, 1, 25, 16},
-                                           LongNameCase{"Column10Fits", 3, 2, 30, 10},
-                                           LongNameCase{"Column11Fits", 12, 2, 29, 11},
-                                           LongNameCase{"Column11Reaches40", 12, 2, 30, 11},
-                                           LongNameCase{"TwoDigitsReaches40", 12, 11, 30, 11}),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
+    ::testing::Values(LongNameCase { "FirstFits", 3, 1, 24, 16 }, LongNameCase { "FirstReaches40", 3, 1, 25, 16 },
+        LongNameCase { "Column10Fits", 3, 2, 30, 10 }, LongNameCase { "Column11Fits", 12, 2, 29, 11 },
+        LongNameCase { "Column11Reaches40", 12, 2, 30, 11 }, LongNameCase { "TwoDigitsReaches40", 12, 11, 30, 11 }),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 TEST_F(ScreensTest, ListLongerThanTheWindowScrollsOnlyTheWindow)
 {

@@ -26,7 +26,7 @@ TEST_F(ScreensTest, OneEventViewShowsEveryField)
     e.Program = "/opt/backup/run";
     e.Parameters = "--all -v";
     e.EDateTime = EncodeDate(2024, 3, 21) + EncodeTime(14, 30, 0);
-    e.RunOnDays = {false, true, false, true, false, false, true, false}; // Su, Tu, Fr
+    e.RunOnDays = { false, true, false, true, false, false, true, false }; // Su, Tu, Fr
     e.RunEveryXMin = 15;
     e.RunEveryXHour = 2;
     e.RunEveryXDay = 3;
@@ -121,7 +121,7 @@ TEST_F(ScreensTest, KeyHelpLinesAndCountdown)
     DrawHeaderAndStatus();
     Con().PushKey('x');
     ShowKeyHelp();
-    const std::vector<std::string> expected{
+    const std::vector<std::string> expected {
         "VelkodarHelp.",
         "",
         "press 'q' to quit Velkodar.",
@@ -266,7 +266,7 @@ void PrintTo(const MailCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class InternalsMailTest : public InternalsTest, public ::testing::WithParamInterface<MailCase> {};
+class InternalsMailTest : public InternalsTest, public ::testing::WithParamInterface<MailCase> { };
 
 TEST_P(InternalsMailTest, MailLinesFollowTheFlags)
 {
@@ -284,12 +284,11 @@ TEST_P(InternalsMailTest, MailLinesFollowTheFlags)
     EXPECT_EQ(s[18], "Press any key to let Velkodar do its work again.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, InternalsMailTest,
-    ::testing::Values(MailCase{"All", true, true, true, true,
-                               "Email             : [onStart] [onTrap] [onEnd] [LogFile daily at 23:59]."},
-                      MailCase{"OnTrap", false, true, false, false, "Email             : [onTrap]."},
-                      MailCase{"Log", false, false, false, true, "Email             : [LogFile daily at 23:59]."}),
+INSTANTIATE_TEST_SUITE_P(Screens, InternalsMailTest,
+    ::testing::Values(MailCase { "All", true, true, true, true,
+                          "Email             : [onStart] [onTrap] [onEnd] [LogFile daily at 23:59]." },
+        MailCase { "OnTrap", false, true, false, false, "Email             : [onTrap]." },
+        MailCase { "Log", false, false, false, true, "Email             : [LogFile daily at 23:59]." }),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 struct UptimeCase {
@@ -303,7 +302,7 @@ void PrintTo(const UptimeCase& c, std::ostream* os)
     *os << c.Label;
 }
 
-class InternalsUptimeTest : public InternalsTest, public ::testing::WithParamInterface<UptimeCase> {};
+class InternalsUptimeTest : public InternalsTest, public ::testing::WithParamInterface<UptimeCase> { };
 
 TEST_P(InternalsUptimeTest, UptimeText)
 {
@@ -316,12 +315,11 @@ TEST_P(InternalsUptimeTest, UptimeText)
     EXPECT_EQ(line.substr(line.find(label) + label.size()), c.Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, InternalsUptimeTest,
-    ::testing::Values(UptimeCase{"Zero", 0.0, "12:00:00 am"}, UptimeCase{"TwoHours", 2.0 / 24, "2:00:00 am"},
-                      UptimeCase{"UnderADay", 23.5 / 24, "11:30:00 pm"},
-                      UptimeCase{"OneDayTwoHours", 1.0 + 2.0 / 24, "12/31/99 2:00:00 am"},
-                      UptimeCase{"TenDays", 10.0, "01/09/00"}),
+INSTANTIATE_TEST_SUITE_P(Screens, InternalsUptimeTest,
+    ::testing::Values(UptimeCase { "Zero", 0.0, "12:00:00 am" }, UptimeCase { "TwoHours", 2.0 / 24, "2:00:00 am" },
+        UptimeCase { "UnderADay", 23.5 / 24, "11:30:00 pm" },
+        UptimeCase { "OneDayTwoHours", 1.0 + 2.0 / 24, "12/31/99 2:00:00 am" },
+        UptimeCase { "TenDays", 10.0, "01/09/00" }),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 TEST_F(InternalsTest, UptimeInTheCountrysTwentyFourHourForm)
@@ -351,7 +349,7 @@ TEST_F(ScreensTest, UsageTextThenExitCodeZero)
     }
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
-    const std::vector<std::string> expected{
+    const std::vector<std::string> expected {
         "",
         "Velkodar 2.0beta3",
         "Velkodar will help you to schedule all your programs in many ways.",

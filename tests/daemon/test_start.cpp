@@ -25,8 +25,7 @@ void RealSleep(int milliseconds)
     real.Sleep(milliseconds);
 }
 
-template <typename Pred>
-bool WaitUntil(Pred pred, int milliseconds = 10000)
+template <typename Pred> bool WaitUntil(Pred pred, int milliseconds = 10000)
 {
     for (int waited = 0; waited < milliseconds; waited += 20) {
         if (pred())
@@ -73,9 +72,9 @@ int OpenDescriptors()
 }
 
 struct TEventSetup {
-    std::string Name{};
-    std::string Program{};
-    std::string Parameters{};
+    std::string Name {};
+    std::string Program {};
+    std::string Parameters {};
     std::string Type = "f";
     bool Related = false;
 };
@@ -133,10 +132,11 @@ protected:
 
 TEST_F(StartTest, RelatedStartRecordsTheProcessAndAKillEventStopsIt)
 {
-    WriteScript("serve.sh", "trap 'echo term > \"$1\"; exit 0' TERM\necho $$ > \"$2\"\n"
-                            "while :; do sleep 0.05; done\n");
-    SetEvents({{"Backup", PathOf("serve.sh"), PathOf("term.txt") + " " + PathOf("pid.txt"), "f", true},
-               {"stopper", "backup", "", "K"}});
+    WriteScript("serve.sh",
+        "trap 'echo term > \"$1\"; exit 0' TERM\necho $$ > \"$2\"\n"
+        "while :; do sleep 0.05; done\n");
+    SetEvents({ { "Backup", PathOf("serve.sh"), PathOf("term.txt") + " " + PathOf("pid.txt"), "f", true },
+        { "stopper", "backup", "", "K" } });
     StartAndWait("Backup");
     const std::int32_t id = Event("Backup").LastSessID;
     ASSERT_GT(id, 0);
@@ -154,22 +154,22 @@ TEST_F(StartTest, RelatedStartRecordsTheProcessAndAKillEventStopsIt)
 
 TEST_F(StartTest, KillOfAnEventNeverStartedSaysSoEvenWithLoggingOff)
 {
-    SetEvents({{"idle", PathOf("mark.sh")}, {"stopper", "IDLE", "", "k"}});
+    SetEvents({ { "idle", PathOf("mark.sh") }, { "stopper", "IDLE", "", "k" } });
     LoggingEnabled = false;
     Event("stopper").Start();
-    EXPECT_EQ(LogTexts(), std::vector<std::string>{"cannot kill event: no session ID."});
+    EXPECT_EQ(LogTexts(), std::vector<std::string> { "cannot kill event: no session ID." });
 }
 
 TEST_F(StartTest, KillOfNoExistingEventDoesNothing)
 {
-    SetEvents({{"stopper", "nobody", "", "K"}});
+    SetEvents({ { "stopper", "nobody", "", "K" } });
     Event("stopper").Start();
     EXPECT_TRUE(LogTexts().empty());
 }
 
 TEST_F(StartTest, KillTheSessionManagerRefusesLogsTheCode)
 {
-    SetEvents({{"gone", PathOf("mark.sh")}, {"stopper", "gone", "", "K"}});
+    SetEvents({ { "gone", PathOf("mark.sh") }, { "stopper", "gone", "", "K" } });
     // A related session id of no running process of ours.
     Event("gone").LastSessID = 0x3ffffff0;
     Event("stopper").Start();
@@ -182,9 +182,9 @@ TEST_F(StartTest, KillTheSessionManagerRefusesLogsTheCode)
 
 struct TFailCase {
     const char* Title;
-    std::string Program;    // "@" stands for the temporary directory
+    std::string Program; // "@" stands for the temporary directory
     std::string Parameters;
-    std::string Message;    // "@" as above
+    std::string Message; // "@" as above
 };
 
 class StartFailureTest : public StartTest, public ::testing::WithParamInterface<TFailCase> {
@@ -200,22 +200,20 @@ protected:
 
 TEST_P(StartFailureTest, LogsTheMessageAndStoresNoSession)
 {
-    SetEvents({{"broken", Expand(GetParam().Program), GetParam().Parameters, "f", true}});
+    SetEvents({ { "broken", Expand(GetParam().Program), GetParam().Parameters, "f", true } });
     StartAndWait("broken");
     EXPECT_TRUE(Logged("Event broken error: " + Expand(GetParam().Message))) << ReadFile("velkodar.log");
     EXPECT_FALSE(Logged("Session started. Started as independet session. No PID returned."));
     EXPECT_EQ(Event("broken").LastSessID, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartFailureTest,
-    ::testing::Values(
-        TFailCase{"ProgramNotFound", "@/missing.sh", "", "Error: file @/missing.sh not found."},
-        TFailCase{"BareNameNotOnPath", "no-such-program-vkd", "", "Error: file no-such-program-vkd not found."},
-        TFailCase{"DirectoryMissing", "@/nodir/tool.sh", "", "cannot find dir: @/nodir"},
-        TFailCase{"EmptyProgram", "", "-q", "Error: no program given."},
-        TFailCase{"DirectoryWithoutName", "@/", "", "Error: no program given."},
-        TFailCase{"UnbalancedQuotes", "@/mark.sh", "'open", "Error: unbalanced quotes in parameters: 'open"}),
+INSTANTIATE_TEST_SUITE_P(Cases, StartFailureTest,
+    ::testing::Values(TFailCase { "ProgramNotFound", "@/missing.sh", "", "Error: file @/missing.sh not found." },
+        TFailCase { "BareNameNotOnPath", "no-such-program-vkd", "", "Error: file no-such-program-vkd not found." },
+        TFailCase { "DirectoryMissing", "@/nodir/tool.sh", "", "cannot find dir: @/nodir" },
+        TFailCase { "EmptyProgram", "", "-q", "Error: no program given." },
+        TFailCase { "DirectoryWithoutName", "@/", "", "Error: no program given." },
+        TFailCase { "UnbalancedQuotes", "@/mark.sh", "'open", "Error: unbalanced quotes in parameters: 'open" }),
     [](const auto& param) { return std::string(param.param.Title); });
 
 TEST_F(StartTest, StartSessionMessagesForBothKinds)
@@ -237,7 +235,7 @@ TEST_F(StartTest, ProgramRunsInItsOwnDirectory)
 {
     fs::create_directory(PathOf("apps"));
     WriteScript("apps/where.sh", "pwd > \"$1\"\n");
-    SetEvents({{"where", PathOf("apps/where.sh"), PathOf("cwd.txt")}});
+    SetEvents({ { "where", PathOf("apps/where.sh"), PathOf("cwd.txt") } });
     StartAndWait("where");
     ASSERT_TRUE(WaitForFile("cwd.txt"));
     EXPECT_EQ(ReadFile("cwd.txt"), PathOf("apps") + "\n");
@@ -246,7 +244,7 @@ TEST_F(StartTest, ProgramRunsInItsOwnDirectory)
 
 TEST_F(StartTest, TypeTRunsDetachedThroughTheCommandProcessor)
 {
-    SetEvents({{"sync", PathOf("mark.sh"), PathOf("t.txt") + " -q", "t", true}});
+    SetEvents({ { "sync", PathOf("mark.sh"), PathOf("t.txt") + " -q", "t", true } });
     StartAndWait("sync");
     ASSERT_TRUE(WaitForFile("t.txt"));
     EXPECT_EQ(ReadFile("t.txt"), PathOf("t.txt") + " -q\n");
@@ -257,7 +255,7 @@ TEST_F(StartTest, TypeTRunsDetachedThroughTheCommandProcessor)
 
 TEST_F(StartTest, UpperCaseSIsASessionAndLowerCaseSADesktopObject)
 {
-    SetEvents({{"upper", PathOf("mark.sh"), PathOf("s.txt"), "S", true}, {"object", "<WP_DESKTOP>", "", "s"}});
+    SetEvents({ { "upper", PathOf("mark.sh"), PathOf("s.txt"), "S", true }, { "object", "<WP_DESKTOP>", "", "s" } });
     StartAndWait("upper");
     EXPECT_TRUE(WaitForFile("s.txt"));
     EXPECT_GT(Event("upper").LastSessID, 0);
@@ -269,7 +267,7 @@ TEST_F(StartTest, UpperCaseSIsASessionAndLowerCaseSADesktopObject)
 TEST_F(StartTest, StartSemaphoreIsDeletedWhenAsked)
 {
     WriteFile("go.sem", "");
-    SetEvents({{"sem", PathOf("mark.sh"), PathOf("m.txt"), "f", true}});
+    SetEvents({ { "sem", PathOf("mark.sh"), PathOf("m.txt"), "f", true } });
     TEvent& e = Event("sem");
     e.SemPath = PathOf("go.sem");
     e.DelSemAfterStart = true;
@@ -287,7 +285,7 @@ TEST_F(StartTest, StartSemaphoreIsDeletedWhenAsked)
 TEST_F(StartTest, WildcardStartSemaphoreIsNotExpandedForDeletion)
 {
     WriteFile("a.sem", "");
-    SetEvents({{"sem", PathOf("mark.sh"), PathOf("m.txt")}});
+    SetEvents({ { "sem", PathOf("mark.sh"), PathOf("m.txt") } });
     Event("sem").SemPath = PathOf("*.sem");
     Event("sem").DelSemAfterStart = true;
     StartAndWait("sem");
@@ -302,14 +300,14 @@ struct TDelayCase {
     std::int64_t WaitMs;
 };
 
-class SemDelayTest : public StartTest, public ::testing::WithParamInterface<TDelayCase> {};
+class SemDelayTest : public StartTest, public ::testing::WithParamInterface<TDelayCase> { };
 
 TEST_P(SemDelayTest, WaitsOnlyAfterASemaphoreStart)
 {
     const TDelayCase& c = GetParam();
     if (c.SemaphorePresent)
         WriteFile("go.sem", "");
-    SetEvents({{"late", PathOf("mark.sh"), PathOf("d.txt")}});
+    SetEvents({ { "late", PathOf("mark.sh"), PathOf("d.txt") } });
     TEvent& e = Event("late");
     e.SemPath = PathOf("go.sem");
     e.SemDelay = c.Delay;
@@ -319,8 +317,8 @@ TEST_P(SemDelayTest, WaitsOnlyAfterASemaphoreStart)
     StartAndWait("late");
     EXPECT_EQ(clock_.NowMs() - before, c.WaitMs);
     const auto texts = LogTexts();
-    const bool hasLine = std::any_of(texts.begin(), texts.end(),
-                                     [](const std::string& t) { return t.rfind("starting event late in ", 0) == 0; });
+    const bool hasLine = std::any_of(
+        texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("starting event late in ", 0) == 0; });
     EXPECT_EQ(hasLine, !c.Line.empty());
     if (!c.Line.empty()) {
         EXPECT_TRUE(Logged(c.Line));
@@ -330,26 +328,26 @@ TEST_P(SemDelayTest, WaitsOnlyAfterASemaphoreStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, SemDelayTest,
-                         ::testing::Values(TDelayCase{2, true, "starting event late in 2 minutes...", 120000},
-                                           TDelayCase{1, true, "starting event late in 1 minute...", 60000},
-                                           TDelayCase{2, false, "", 0}, TDelayCase{0, true, "", 0}));
+    ::testing::Values(TDelayCase { 2, true, "starting event late in 2 minutes...", 120000 },
+        TDelayCase { 1, true, "starting event late in 1 minute...", 60000 }, TDelayCase { 2, false, "", 0 },
+        TDelayCase { 0, true, "", 0 }));
 
 TEST_F(StartTest, LogFalseKeepsOnlyTheFailureLine)
 {
-    SetEvents({{"quiet", PathOf("mark.sh"), PathOf("q.txt")}, {"quietfail", PathOf("missing.sh")}});
+    SetEvents({ { "quiet", PathOf("mark.sh"), PathOf("q.txt") }, { "quietfail", PathOf("missing.sh") } });
     Event("quiet").Log = false;
     Event("quietfail").Log = false;
     StartAndWait("quiet");
     EXPECT_TRUE(WaitForFile("q.txt"));
     EXPECT_TRUE(LogTexts().empty());
     StartAndWait("quietfail");
-    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Event quietfail error: Error: file " + PathOf("missing.sh") +
-                                                   " not found."});
+    EXPECT_EQ(LogTexts(),
+        std::vector<std::string> { "Event quietfail error: Error: file " + PathOf("missing.sh") + " not found." });
 }
 
 TEST_F(StartTest, LoggingOffWritesNoStartLinesAtAll)
 {
-    SetEvents({{"on", PathOf("mark.sh"), PathOf("o.txt")}, {"fail", PathOf("missing.sh")}});
+    SetEvents({ { "on", PathOf("mark.sh"), PathOf("o.txt") }, { "fail", PathOf("missing.sh") } });
     LoggingEnabled = false;
     StartAndWait("on");
     StartAndWait("fail");
@@ -359,7 +357,7 @@ TEST_F(StartTest, LoggingOffWritesNoStartLinesAtAll)
 
 TEST_F(StartTest, StartLinesInTheirOrder)
 {
-    SetEvents({{"lines", PathOf("mark.sh"), PathOf("l.txt")}});
+    SetEvents({ { "lines", PathOf("mark.sh"), PathOf("l.txt") } });
     StartAndWait("lines");
     const auto texts = LogTexts();
     ASSERT_EQ(texts.size(), 4u);
@@ -371,7 +369,7 @@ TEST_F(StartTest, StartLinesInTheirOrder)
 
 TEST_F(StartTest, WriteBackFindsTheEventByNameAfterTheTableMoved)
 {
-    SetEvents({{"first", PathOf("mark.sh")}, {"Mover", PathOf("mark.sh"), PathOf("w.txt"), "f", true}});
+    SetEvents({ { "first", PathOf("mark.sh") }, { "Mover", PathOf("mark.sh"), PathOf("w.txt"), "f", true } });
     TStartData data;
     data.Name = "MOVER";
     data.Program = PathOf("mark.sh");
@@ -400,7 +398,7 @@ TEST_F(StartTest, AnExceptionInTheStartThreadIsLoggedAndStaysThere)
 {
     TThrowingSessions throwing;
     SetSessions(&throwing);
-    SetEvents({{"fragile", PathOf("mark.sh")}});
+    SetEvents({ { "fragile", PathOf("mark.sh") } });
     StartAndWait("fragile");
     SetSessions(nullptr);
     EXPECT_TRUE(Logged("Event fragile error: out of processes"));
@@ -409,7 +407,7 @@ TEST_F(StartTest, AnExceptionInTheStartThreadIsLoggedAndStaysThere)
 
 TEST_F(StartTest, ThousandStartsLeaveNoZombieAndNoDescriptor)
 {
-    SetEvents({{"child", "true", "", "f", true}, {"free", "true", "", "f", false}});
+    SetEvents({ { "child", "true", "", "f", true }, { "free", "true", "", "f", false } });
     LoggingEnabled = false;
     for (int i = 0; i < 10; ++i)
         StartAndWait(i % 2 ? "child" : "free");

@@ -8,17 +8,16 @@
 #include "Ulog.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <unistd.h>
 
 namespace {
 
 // Runs the body with standard error going into a file; returns what was written there.
-template <typename F>
-std::string CapturedStdErr(const std::string& file, F body)
+template <typename F> std::string CapturedStdErr(const std::string& file, F body)
 {
     const int saved = dup(2);
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -44,30 +43,30 @@ struct CommandLineCase {
     bool usage;
 };
 
-class CommandLine : public DaemonFixture {};
+class CommandLine : public DaemonFixture { };
 
 TEST_F(CommandLine, OnlyTheFirstTwoArgumentsCount)
 {
     const std::vector<CommandLineCase> cases = {
-        {{}, "velkodar.cfg", 0, false},
-        {{"-cmy.cfg"}, "my.cfg", 0, false},
-        {{"-c"}, "", 0, false},
-        {{"-c", "my.cfg"}, "", 0, false},
-        {{"-d2"}, "velkodar.cfg", 2, false},
-        {{"-dx"}, "velkodar.cfg", 1, false},
-        {{"-d"}, "velkodar.cfg", 1, false},
-        {{"-d0"}, "velkodar.cfg", 0, false},
-        {{"-d9"}, "velkodar.cfg", 9, false},
-        {{"-D2"}, "velkodar.cfg", 0, false},
-        {{"-C", "x"}, "velkodar.cfg", 0, false},
-        {{"-ca", "-cb"}, "b", 0, false},
-        {{"-d1", "-c2", "-d3"}, "2", 1, false},
-        {{"x", "y", "-?"}, "velkodar.cfg", 0, false},
-        {{"?x"}, "velkodar.cfg", 0, false},
-        {{"?"}, "velkodar.cfg", 0, true},
-        {{"/?"}, "velkodar.cfg", 0, true},
-        {{"-?help"}, "velkodar.cfg", 0, true},
-        {{"-cx", "/?anything"}, "x", 0, true},
+        { {}, "velkodar.cfg", 0, false },
+        { { "-cmy.cfg" }, "my.cfg", 0, false },
+        { { "-c" }, "", 0, false },
+        { { "-c", "my.cfg" }, "", 0, false },
+        { { "-d2" }, "velkodar.cfg", 2, false },
+        { { "-dx" }, "velkodar.cfg", 1, false },
+        { { "-d" }, "velkodar.cfg", 1, false },
+        { { "-d0" }, "velkodar.cfg", 0, false },
+        { { "-d9" }, "velkodar.cfg", 9, false },
+        { { "-D2" }, "velkodar.cfg", 0, false },
+        { { "-C", "x" }, "velkodar.cfg", 0, false },
+        { { "-ca", "-cb" }, "b", 0, false },
+        { { "-d1", "-c2", "-d3" }, "2", 1, false },
+        { { "x", "y", "-?" }, "velkodar.cfg", 0, false },
+        { { "?x" }, "velkodar.cfg", 0, false },
+        { { "?" }, "velkodar.cfg", 0, true },
+        { { "/?" }, "velkodar.cfg", 0, true },
+        { { "-?help" }, "velkodar.cfg", 0, true },
+        { { "-cx", "/?anything" }, "x", 0, true },
     };
     for (const auto& c : cases) {
         CfgPathName = "velkodar.cfg";
@@ -93,7 +92,7 @@ TEST_F(CommandLine, OnlyTheFirstTwoArgumentsCount)
 
 class FindConfig : public DaemonFixture {
 protected:
-    EnvRestore etc_{"ETC"};
+    EnvRestore etc_ { "ETC" };
 };
 
 TEST_F(FindConfig, NameThenCurrentDirectoryThenEtc)
@@ -145,7 +144,7 @@ TEST_F(FindConfig, NamesAreTakenLiterally)
     WriteFile("etc/b[1].cfg", "");
     setenv("ETC", PathOf("etc").c_str(), 1);
     // The empty name would otherwise match the current directory and then "/" itself.
-    for (const std::string given : {"", "a?.cfg", "*.cfg", "x[1].cfg"}) {
+    for (const std::string given : { "", "a?.cfg", "*.cfg", "x[1].cfg" }) {
         std::string name = given;
         EXPECT_FALSE(FindCfgFile(name)) << given;
         EXPECT_EQ(name, given);
@@ -155,7 +154,7 @@ TEST_F(FindConfig, NamesAreTakenLiterally)
     EXPECT_EQ(name, PathOf("etc") + "/b[1].cfg");
 }
 
-class StartupSteps : public DaemonFixture {};
+class StartupSteps : public DaemonFixture { };
 
 TEST_F(StartupSteps, PidFileHoldsTheProcessIdAndCrLf)
 {
@@ -169,7 +168,7 @@ TEST_F(StartupSteps, PidFileFailureIsReportedAndStartGoesOn)
     PIDPathName = PathOf("missing/velkodar.pid");
     EXPECT_NO_THROW(CreatePIDFile());
     EXPECT_TRUE(ScreenShows("cannot create pid file!"));
-    EXPECT_EQ(LogTexts(), std::vector<std::string>{"cannot create pid file!"});
+    EXPECT_EQ(LogTexts(), std::vector<std::string> { "cannot create pid file!" });
 }
 
 TEST_F(StartupSteps, FailedLogCreationSwitchesLoggingOff)
@@ -188,7 +187,7 @@ TEST_F(StartupSteps, LogStartsWithVersionAndProcessId)
     ProcessId = 12;
     LogFile.reset();
     InitLogFile();
-    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Version 2.0beta3 started.", "my process id is: 12."}));
+    EXPECT_EQ(LogTexts(), (std::vector<std::string> { "Version 2.0beta3 started.", "my process id is: 12." }));
 }
 
 TEST_F(StartupSteps, StartScreenKeyBecomesTheLastKey)
@@ -226,7 +225,7 @@ protected:
         return std::nullopt;
     }
 
-    EnvRestore etc_{"ETC"};
+    EnvRestore etc_ { "ETC" };
 };
 
 TEST_F(InitSteps, MissingConfigurationEndsWithCodeOneAndItsMessage)
@@ -236,20 +235,19 @@ TEST_F(InitSteps, MissingConfigurationEndsWithCodeOneAndItsMessage)
         std::string shownName;
     };
     const std::vector<Case> cases = {
-        {{"-c"}, ""},
-        {{"-cnone.cfg"}, "none.cfg"},
-        {{"-c*.cfg"}, "*.cfg"},
+        { { "-c" }, "" },
+        { { "-cnone.cfg" }, "none.cfg" },
+        { { "-c*.cfg" }, "*.cfg" },
     };
     WriteFile("other.cfg", "");
     for (const auto& c : cases) {
         Con().ClrScr();
         EXPECT_EQ(RunInit(c.args), 1) << c.shownName;
-        const std::vector<std::string> expected = {
-            "", "Velkodar version 2.0beta3.", "init...", "checking debug mode...", "",
-            "Configurationfile " + c.shownName + " does not exist in this directory",
+        const std::vector<std::string> expected = { "", "Velkodar version 2.0beta3.", "init...",
+            "checking debug mode...", "", "Configurationfile " + c.shownName + " does not exist in this directory",
             "or the etc-directory. Program terminated.",
             "You can create a configuration with vkdsetup.exe or manually with",
-            "any text editor. Please refer to the html documentation for details.", ""};
+            "any text editor. Please refer to the html documentation for details.", "" };
         const auto lines = ScreenLines();
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10), expected) << c.shownName;
         EXPECT_EQ(Con().At(1, 6).Attr & 0x0f, 12) << c.shownName;
@@ -280,17 +278,20 @@ TEST_F(InitSteps, DebugModeIsAnnouncedOnConsoleAndTrace)
 {
     WriteFile("velkodar.cfg", "[Events]\r\n");
     std::optional<int> code;
-    const std::string trace = CapturedStdErr(PathOf("stderr.txt"), [&] { code = RunInit({"-d2"}); });
+    const std::string trace = CapturedStdErr(PathOf("stderr.txt"), [&] { code = RunInit({ "-d2" }); });
     EXPECT_FALSE(code.has_value());
     EXPECT_EQ(ScreenLines()[4], "  Velkodar debug mode level 2 enabled. Out goes to stderr...");
     EXPECT_EQ(Con().At(3, 5).Attr & 0x0f, 12);
     EXPECT_EQ(ScreenLines()[5], "reading config velkodar.cfg...");
     EXPECT_EQ(Con().At(1, 6).Attr & 0x0f, 7);
-    EXPECT_EQ(trace, "Velkodar debug mode level 2 enabled.\n\r"
-                     "DateSeparator is: / TimeSeparator is: :\n\r"
-                     "CfgPathName is: velkodar.cfg\n\r"
-                     "my dir is " + dir_.string() + "\n\r"
-                     "FindFirst: configfile.name = velkodar.cfg size = 10\n\r");
+    EXPECT_EQ(trace,
+        "Velkodar debug mode level 2 enabled.\n\r"
+        "DateSeparator is: / TimeSeparator is: :\n\r"
+        "CfgPathName is: velkodar.cfg\n\r"
+        "my dir is " +
+            dir_.string() +
+            "\n\r"
+            "FindFirst: configfile.name = velkodar.cfg size = 10\n\r");
 }
 
 // Puts events with the given names into the table; a name ending in "*" runs at start-up.
@@ -332,9 +333,8 @@ TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)
     const auto texts = LogTexts();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
-              (std::vector<std::string>{"no event specified... ",
-                                        "Hey, what do you think should I do without any event?",
-                                        "I terminate now."}));
+        (std::vector<std::string> {
+            "no event specified... ", "Hey, what do you think should I do without any event?", "I terminate now." }));
     EXPECT_EQ(ReadFile("velkodar.log").substr(0, 2), "! ");
     const std::string shown = [&] {
         std::string all;
@@ -342,23 +342,22 @@ TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)
             all += l + "\n";
         return all;
     }();
-    EXPECT_NE(shown.find("You have no event specified.\nTerminating...\n10 seconds."), std::string::npos)
-        << shown;
+    EXPECT_NE(shown.find("You have no event specified.\nTerminating...\n10 seconds."), std::string::npos) << shown;
 }
 
 TEST_F(StartupSteps, WithEventsTheCheckDoesNothing)
 {
-    UseEvents({"one"});
+    UseEvents({ "one" });
     EXPECT_NO_THROW(CheckForEvents());
     EXPECT_EQ(ReadFile("velkodar.log"), "");
 }
 
 TEST_F(StartupSteps, StartupEventsRunWithLoggingOffAndAPauseEach)
 {
-    for (const bool logging : {true, false}) {
+    for (const bool logging : { true, false }) {
         std::filesystem::remove(PathOf("velkodar.log"));
         Con().ClrScr();
-        UseEvents({"one*", "two", "three*"});
+        UseEvents({ "one*", "two", "three*" });
         LoggingEnabled = logging;
         std::vector<bool> loggingDuringPauses;
         clock_.OnSleep([&](TTestClock&) { loggingDuringPauses.push_back(LoggingEnabled); });
@@ -366,10 +365,10 @@ TEST_F(StartupSteps, StartupEventsRunWithLoggingOffAndAPauseEach)
         RunEventsAtStartup();
         clock_.OnSleep(nullptr);
         EXPECT_EQ(LoggingEnabled, logging);
-        EXPECT_EQ(loggingDuringPauses, (std::vector<bool>{false, false})) << logging;
+        EXPECT_EQ(loggingDuringPauses, (std::vector<bool> { false, false })) << logging;
         EXPECT_EQ(clock_.NowMs() - before, 1000) << logging;
-        EXPECT_EQ(LogTexts(), (std::vector<std::string>{"starting event one at startup.",
-                                                        "starting event three at startup."}))
+        EXPECT_EQ(LogTexts(),
+            (std::vector<std::string> { "starting event one at startup.", "starting event three at startup." }))
             << logging;
         EXPECT_EQ(ScreenLines()[0], "starting event one.");
         EXPECT_EQ(ScreenLines()[1], "starting event three.");

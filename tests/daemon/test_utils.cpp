@@ -15,14 +15,14 @@ struct SplitCase {
 TEST(SplitPath, SplitsAtTheLastSeparatorOfEitherKind)
 {
     const std::vector<SplitCase> cases = {
-        {"C:\\tools\\x.exe", "C:\\tools", "x.exe"},
-        {"x.exe", "", "x.exe"},
-        {"C:\\tools\\", "C:\\tools", ""},
-        {"c:/tools/x.exe", "c:/tools", "x.exe"},
-        {"C:x.exe", "", "C:x.exe"},
-        {"/usr/bin/touch", "/usr/bin", "touch"},
-        {"/touch", "", "touch"},
-        {"", "", ""},
+        { "C:\\tools\\x.exe", "C:\\tools", "x.exe" },
+        { "x.exe", "", "x.exe" },
+        { "C:\\tools\\", "C:\\tools", "" },
+        { "c:/tools/x.exe", "c:/tools", "x.exe" },
+        { "C:x.exe", "", "C:x.exe" },
+        { "/usr/bin/touch", "/usr/bin", "touch" },
+        { "/touch", "", "touch" },
+        { "", "", "" },
     };
     for (const auto& c : cases) {
         std::string dir = "junk", name = "junk";
@@ -34,7 +34,8 @@ TEST(SplitPath, SplitsAtTheLastSeparatorOfEitherKind)
 
 TEST(TextRoutines, TwoDigitsUpperAndReverse)
 {
-    const std::vector<std::pair<int, std::string>> digits = {{7, "07"}, {0, "00"}, {45, "45"}, {100, "100"}, {-5, "-5"}};
+    const std::vector<std::pair<int, std::string>> digits = { { 7, "07" }, { 0, "00" }, { 45, "45" }, { 100, "100" },
+        { -5, "-5" } };
     for (const auto& [n, text] : digits)
         EXPECT_EQ(TwoDigits(n), text) << n;
     EXPECT_EQ(UpperStr("abc-XyZ 1"), "ABC-XYZ 1");
@@ -46,21 +47,21 @@ TEST(TextRoutines, TwoDigitsUpperAndReverse)
 TEST(ShellWord, AnyTextSurvivesTheShellsWordSplittingWhole)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/etc/velkodar.cfg", "/etc/velkodar.cfg"},
-        {"my dir/velkodar.cfg", "'my dir/velkodar.cfg'"},
-        {"it's", "'it'\\''s'"},
-        {"$HOME;rm x", "'$HOME;rm x'"},
-        {"", "''"},
+        { "/etc/velkodar.cfg", "/etc/velkodar.cfg" },
+        { "my dir/velkodar.cfg", "'my dir/velkodar.cfg'" },
+        { "it's", "'it'\\''s'" },
+        { "$HOME;rm x", "'$HOME;rm x'" },
+        { "", "''" },
     };
     for (const auto& [text, word] : cases) {
         EXPECT_EQ(ShellWord(text), word) << text;
         const auto words = SplitShellWords("-x " + ShellWord(text) + " -y");
         ASSERT_TRUE(words.has_value()) << text;
-        EXPECT_EQ(*words, (std::vector<std::string>{"-x", text, "-y"})) << text;
+        EXPECT_EQ(*words, (std::vector<std::string> { "-x", text, "-y" })) << text;
     }
 }
 
-class FileRoutines : public DaemonFixture {};
+class FileRoutines : public DaemonFixture { };
 
 TEST_F(FileRoutines, FileFoundMatchesFilesDirectoriesAndPatterns)
 {
@@ -88,7 +89,7 @@ TEST_F(FileRoutines, DeleteFileVerboseReportsBySystemCode)
     EXPECT_TRUE(ScreenShows("DosDelete: no files to delete."));
 }
 
-class ConsoleRoutines : public DaemonFixture {};
+class ConsoleRoutines : public DaemonFixture { };
 
 TEST_F(ConsoleRoutines, CountdownEndsOnAKeyAndLeavesItsNumber)
 {
@@ -124,12 +125,10 @@ struct TimedCase {
 TEST_F(ConsoleRoutines, ReadLineTimedTakesPrintablesEnterAndBackspace)
 {
     const std::vector<TimedCase> cases = {
-        {"3", "3", 10000},            // no Enter: the time runs out
-        {"12\r", "12", 300},          // Enter after two keys
-        {"\b\b7\r", "7", 400},        // Backspace at the start does nothing
-        {"45\b6\r", "46", 500},
-        {"\r", "", 100},
-        {"\x01x\r", "x", 300},        // control codes are not taken
+        { "3", "3", 10000 }, // no Enter: the time runs out
+        { "12\r", "12", 300 }, // Enter after two keys
+        { "\b\b7\r", "7", 400 }, // Backspace at the start does nothing
+        { "45\b6\r", "46", 500 }, { "\r", "", 100 }, { "\x01x\r", "x", 300 }, // control codes are not taken
     };
     for (const auto& c : cases) {
         Con().ClrScr();

@@ -33,7 +33,7 @@ void SetUpOnce()
         std::abort();
     workDir = tmpl;
     SetClock(&clock_);
-    SetCountry(TCountrySettings{});
+    SetCountry(TCountrySettings {});
     Con().UseMemoryBackend();
     KillObj = std::make_unique<TOS2Kill>();
     WorkDir = workDir;

@@ -20,8 +20,7 @@ const std::string kOld = "; old content\r\n[s]\r\nk=1\r\n";
 
 // Writes the value back in a child process prepared by the setup, and returns the child's exit
 // code: 0 when Destroy raised EInOutError.
-template <typename TSetup>
-int WriteBackInChild(const std::string& path, const std::string& value, TSetup setup)
+template <typename TSetup> int WriteBackInChild(const std::string& path, const std::string& value, TSetup setup)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -50,7 +49,7 @@ int WriteBackUnderSizeLimit(const std::string& path)
 {
     return WriteBackInChild(path, std::string(4000, 'x'), [] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64, 64};
+        const rlimit limit { 64, 64 };
         setrlimit(RLIMIT_FSIZE, &limit);
     });
 }
@@ -72,7 +71,7 @@ TEST(AtomicWriteBack, FailingWriteLeavesTheOldFileWhole)
     WriteBytes(path, kOld);
     EXPECT_EQ(WriteBackUnderSizeLimit(path), 0);
     EXPECT_EQ(ReadBytes(path), kOld);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string> { "velkodar.cfg" });
 }
 
 // The directory lets anyone replace the file, but the file itself is read-only.
@@ -85,7 +84,7 @@ TEST(AtomicWriteBack, ReadOnlyFileIsNotReplaced)
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(WriteBackAsOrdinaryUser(path), 0);
     EXPECT_EQ(ReadBytes(path), kOld);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string> { "velkodar.cfg" });
 }
 
 TEST(AtomicWriteBack, SuccessfulWriteLeavesNoTemporaryFile)
@@ -97,10 +96,10 @@ TEST(AtomicWriteBack, SuccessfulWriteLeavesNoTemporaryFile)
     ini.WriteString("s", "k", "2");
     ini.Destroy();
     EXPECT_EQ(ReadBytes(path), "[s]\r\n\r\nk=2\r\n\r\n");
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"velkodar.cfg"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string> { "velkodar.cfg" });
 }
 
-class PermissionTest : public testing::TestWithParam<fs::perms> {};
+class PermissionTest : public testing::TestWithParam<fs::perms> { };
 
 TEST_P(PermissionTest, WriteBackKeepsTheModeBits)
 {
@@ -116,10 +115,10 @@ TEST_P(PermissionTest, WriteBackKeepsTheModeBits)
     EXPECT_EQ(fs::status(path).permissions(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PermissionTest, testing::Values(
-    fs::perms::owner_read | fs::perms::owner_write,
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_all | fs::perms::others_read));
+INSTANTIATE_TEST_SUITE_P(Modes, PermissionTest,
+    testing::Values(fs::perms::owner_read | fs::perms::owner_write,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_all | fs::perms::others_read));
 
 TEST(AtomicWriteBack, LinkedFileIsWrittenThroughItsLink)
 {
@@ -138,11 +137,11 @@ TEST(AtomicWriteBack, LinkedFileIsWrittenThroughItsLink)
     EXPECT_EQ(fs::read_symlink(link), "real/velkodar.cfg");
     EXPECT_EQ(ReadBytes(target), "[s]\r\n\r\nk=2\r\n\r\n");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"real", "velkodar.cfg"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> { "real", "velkodar.cfg" }));
 }
 
 // A file the write-back creates gets what the umask leaves of rw-rw-rw-, as any new file.
-class NewFileModeTest : public testing::TestWithParam<mode_t> {};
+class NewFileModeTest : public testing::TestWithParam<mode_t> { };
 
 TEST_P(NewFileModeTest, NewFileFollowsTheUmask)
 {
@@ -154,11 +153,11 @@ TEST_P(NewFileModeTest, NewFileFollowsTheUmask)
         ini.WriteString("s", "k", "1");
     }
     umask(saved);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666 & ~GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, NewFileModeTest, testing::Values(mode_t{022}, mode_t{077}, mode_t{002}));
+INSTANTIATE_TEST_SUITE_P(Umasks, NewFileModeTest, testing::Values(mode_t { 022 }, mode_t { 077 }, mode_t { 002 }));
 
 } // namespace

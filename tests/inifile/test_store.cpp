@@ -18,8 +18,8 @@ TEST(StoreWrites, KeyKeepsItsFileSpellingAndFirstDuplicateIsReplaced)
     ini->WriteBool("PROGRAM", "RunatEnd", true);
     ini->WriteString("program", "K", "9");
     EXPECT_EQ(CrLfLines(ini->Serialize()),
-              (std::vector<std::string>{"[program]", "", "RunAtEnd=True", "k=9", "k=2", "", "[screen]", "",
-                                        "TextColor=7", ""}));
+        (std::vector<std::string> {
+            "[program]", "", "RunAtEnd=True", "k=9", "k=2", "", "[screen]", "", "TextColor=7", "" }));
 }
 
 TEST(StoreWrites, NewKeysAndSectionsGoToTheEnd)
@@ -29,9 +29,8 @@ TEST(StoreWrites, NewKeysAndSectionsGoToTheEnd)
     ini->WriteString("Events", "NoOfEvents", "1");
     ini->WriteString("screen", "BackColor", "1");
     EXPECT_EQ(CrLfLines(ini->Serialize()),
-              (std::vector<std::string>{"[program]", "", "RunAtEnd=False", "k=1", "k=2", "new=x", "",
-                                        "[screen]", "", "TextColor=7", "BackColor=1", "", "[Events]", "",
-                                        "NoOfEvents=1", ""}));
+        (std::vector<std::string> { "[program]", "", "RunAtEnd=False", "k=1", "k=2", "new=x", "", "[screen]", "",
+            "TextColor=7", "BackColor=1", "", "[Events]", "", "NoOfEvents=1", "" }));
 }
 
 TEST(StoreWrites, ValueIsStoredWithItsBlanksAndReadsBackTrimmed)
@@ -95,17 +94,17 @@ TEST(StoreDeletes, EraseSectionRemovesItAndAWriteMakesItAnewAtTheEnd)
     EXPECT_EQ(ini->ReadString("program", "k", "gone"), "gone");
     ini->WriteString("program", "k", "3");
     EXPECT_EQ(CrLfLines(ini->Serialize()),
-              (std::vector<std::string>{"[screen]", "", "TextColor=7", "", "[program]", "", "k=3", ""}));
+        (std::vector<std::string> { "[screen]", "", "TextColor=7", "", "[program]", "", "k=3", "" }));
 }
 
 TEST(StoreLists, ReadSectionAndValuesAppendInOrder)
 {
     const auto ini = TAsciiIniFile::FromText("[s]\r\na=1\r\nB=\r\na=3\r\n");
     ini->WriteString("s", "long", std::string(300, 'x'));
-    std::vector<std::string> keys{"kept"};
+    std::vector<std::string> keys { "kept" };
     ini->ReadSection("S", keys);
-    EXPECT_EQ(keys, (std::vector<std::string>{"kept", "a", "B", "a", "long"}));
-    std::vector<std::string> lines{"kept"};
+    EXPECT_EQ(keys, (std::vector<std::string> { "kept", "a", "B", "a", "long" }));
+    std::vector<std::string> lines { "kept" };
     ini->ReadSectionValues("s", lines);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "a=1");
@@ -120,7 +119,7 @@ struct TChangedCase {
     bool Changed;
 };
 
-class ChangedTest : public testing::TestWithParam<TChangedCase> {};
+class ChangedTest : public testing::TestWithParam<TChangedCase> { };
 
 TEST_P(ChangedTest, MarksTheStoreAsExpected)
 {
@@ -129,22 +128,24 @@ TEST_P(ChangedTest, MarksTheStoreAsExpected)
     EXPECT_EQ(ini->Changed(), GetParam().Changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ChangedTest, testing::Values(
-    TChangedCase{"Reads", [](TAsciiIniFile& i) {
-        std::vector<std::string> l;
-        i.ReadString("s", "k", "");
-        i.ReadInteger("s", "k", 0);
-        i.ReadBool("s", "b", false);
-        i.ReadSection("s", l);
-        i.ReadSectionValues("s", l);
-    }, false},
-    TChangedCase{"DeleteExistingKey", [](TAsciiIniFile& i) { i.DeleteKey("s", "k"); }, false},
-    TChangedCase{"EraseExistingSection", [](TAsciiIniFile& i) { i.EraseSection("S"); }, true},
-    TChangedCase{"EraseMissingSection", [](TAsciiIniFile& i) { i.EraseSection("t"); }, false},
-    TChangedCase{"WriteSameString", [](TAsciiIniFile& i) { i.WriteString("s", "k", "1"); }, true},
-    TChangedCase{"WriteSameInteger", [](TAsciiIniFile& i) { i.WriteInteger("s", "k", 1); }, true},
-    TChangedCase{"WriteSameBool", [](TAsciiIniFile& i) { i.WriteBool("s", "b", true); }, true},
-    TChangedCase{"WriteNewSection", [](TAsciiIniFile& i) { i.WriteString("t", "k", "1"); }, true}),
+INSTANTIATE_TEST_SUITE_P(Operations, ChangedTest,
+    testing::Values(TChangedCase { "Reads",
+                        [](TAsciiIniFile& i) {
+                            std::vector<std::string> l;
+                            i.ReadString("s", "k", "");
+                            i.ReadInteger("s", "k", 0);
+                            i.ReadBool("s", "b", false);
+                            i.ReadSection("s", l);
+                            i.ReadSectionValues("s", l);
+                        },
+                        false },
+        TChangedCase { "DeleteExistingKey", [](TAsciiIniFile& i) { i.DeleteKey("s", "k"); }, false },
+        TChangedCase { "EraseExistingSection", [](TAsciiIniFile& i) { i.EraseSection("S"); }, true },
+        TChangedCase { "EraseMissingSection", [](TAsciiIniFile& i) { i.EraseSection("t"); }, false },
+        TChangedCase { "WriteSameString", [](TAsciiIniFile& i) { i.WriteString("s", "k", "1"); }, true },
+        TChangedCase { "WriteSameInteger", [](TAsciiIniFile& i) { i.WriteInteger("s", "k", 1); }, true },
+        TChangedCase { "WriteSameBool", [](TAsciiIniFile& i) { i.WriteBool("s", "b", true); }, true },
+        TChangedCase { "WriteNewSection", [](TAsciiIniFile& i) { i.WriteString("t", "k", "1"); }, true }),
     [](const auto& c) { return std::string(c.param.Name); });
 
 TEST(StoreErrors, ErrorRaisesEIniFileErrorWithTheMessage)

@@ -90,7 +90,7 @@ TEST_F(WriteBackTest, MissingFileGivesEmptyStoreAndNoFileUntilAWrite)
         EXPECT_FALSE(fs::exists(path));
     }
     EXPECT_EQ(ReadBytes(path), "[s]\r\n\r\nk=v\r\n\r\n");
-    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"new.cfg"});
+    EXPECT_EQ(dir_.Names(), std::vector<std::string> { "new.cfg" });
 }
 
 TEST_F(WriteBackTest, EmptyFileNameNeverTouchesTheDisk)
@@ -107,7 +107,10 @@ TEST_F(WriteBackTest, EmptyFileNameNeverTouchesTheDisk)
         text->WriteString("s", "k", "2");
         EXPECT_NO_THROW(text->Destroy());
     }
-    { TAsciiIniFile dropped(""); dropped.WriteString("s", "k", "v"); }
+    {
+        TAsciiIniFile dropped("");
+        dropped.WriteString("s", "k", "v");
+    }
     const auto names = dir_.Names();
     fs::current_path(saved);
     EXPECT_TRUE(names.empty());
@@ -160,7 +163,7 @@ struct TOpenErrorCase {
     const char* Message;
 };
 
-class OpenErrorTest : public testing::TestWithParam<TOpenErrorCase> {};
+class OpenErrorTest : public testing::TestWithParam<TOpenErrorCase> { };
 
 std::string DirectoryInPlace(const TTempDir& dir)
 {
@@ -187,11 +190,11 @@ TEST_P(OpenErrorTest, RaisesEIniFileErrorWithTheVariantsText)
     EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, testing::Values(
-    TOpenErrorCase{"SetupDirectory", TIniVariant::Setup, DirectoryInPlace, "Cannot open ini-file."},
-    TOpenErrorCase{"DaemonDirectory", TIniVariant::Daemon, DirectoryInPlace, "Cannot open ini file."},
-    TOpenErrorCase{"SetupCannotCreate", TIniVariant::Setup, InMissingDirectory, "Cannot open ini-file."},
-    TOpenErrorCase{"DaemonCannotCreate", TIniVariant::Daemon, InMissingDirectory, "Cannot open ini file."}),
+INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest,
+    testing::Values(TOpenErrorCase { "SetupDirectory", TIniVariant::Setup, DirectoryInPlace, "Cannot open ini-file." },
+        TOpenErrorCase { "DaemonDirectory", TIniVariant::Daemon, DirectoryInPlace, "Cannot open ini file." },
+        TOpenErrorCase { "SetupCannotCreate", TIniVariant::Setup, InMissingDirectory, "Cannot open ini-file." },
+        TOpenErrorCase { "DaemonCannotCreate", TIniVariant::Daemon, InMissingDirectory, "Cannot open ini file." }),
     [](const auto& c) { return std::string(c.param.Name); });
 
 } // namespace

@@ -46,13 +46,13 @@ TEST_F(ConsoleModel, CursorPositionsAreRelativeToTheWindow)
         int whereX, whereY; // after the move
     };
     const std::vector<Move> moves = {
-        {3, 2, 3, 2},   // inside
-        {36, 7, 36, 7}, // the window's bottom-right corner
-        {0, 1, 36, 7},  // left of the window: ignored
-        {37, 1, 36, 7}, // right of it
-        {1, 8, 36, 7},  // below it
-        {1, 0, 36, 7},  // above it
-        {1, 1, 1, 1},
+        { 3, 2, 3, 2 }, // inside
+        { 36, 7, 36, 7 }, // the window's bottom-right corner
+        { 0, 1, 36, 7 }, // left of the window: ignored
+        { 37, 1, 36, 7 }, // right of it
+        { 1, 8, 36, 7 }, // below it
+        { 1, 0, 36, 7 }, // above it
+        { 1, 1, 1, 1 },
     };
     for (const auto& m : moves) {
         con.GotoXY(m.x, m.y);
@@ -68,8 +68,8 @@ TEST_F(ConsoleModel, AWindowThatDoesNotFitTheScreenIsIgnored)
 {
     con.Window(1, 4, 80, 25);
     con.GotoXY(2, 2);
-    const std::vector<std::vector<int>> rejected = {
-        {0, 1, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26}, {10, 1, 9, 25}, {1, 5, 80, 4}};
+    const std::vector<std::vector<int>> rejected = { { 0, 1, 80, 25 }, { 1, 1, 81, 25 }, { 1, 1, 80, 26 },
+        { 10, 1, 9, 25 }, { 1, 5, 80, 4 } };
     for (const auto& w : rejected) {
         con.Window(w[0], w[1], w[2], w[3]);
         EXPECT_EQ(con.WhereX(), 2) << w[0] << "," << w[1] << "," << w[2] << "," << w[3];
@@ -93,7 +93,7 @@ TEST_F(ConsoleModel, ClearScreenFillsOnlyTheWindowInTheAttributeAndHomesTheCurso
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
             const bool inside = x >= 10 && x <= 20 && y >= 5 && y <= 8;
-            const TCell expected = inside ? TCell{' ', 0x1E} : TCell{'#', 0x07};
+            const TCell expected = inside ? TCell { ' ', 0x1E } : TCell { '#', 0x07 };
             if (y == 25 && x == 80)
                 continue; // never written
             ASSERT_EQ(con.At(x, y), expected) << x << "," << y;
@@ -110,10 +110,10 @@ TEST_F(ConsoleModel, ClearToEndOfLineStopsAtTheWindowsRightEdge)
     EXPECT_EQ(con.WhereX(), 5);
     EXPECT_EQ(con.WhereY(), 2);
     EXPECT_EQ(con.LineText(5), std::string(4, '#') + std::string(26, ' ') + std::string(50, '#'));
-    EXPECT_EQ(con.At(4, 5), (TCell{'#', 0x07}));
-    EXPECT_EQ(con.At(5, 5), (TCell{' ', 0x47}));
-    EXPECT_EQ(con.At(30, 5), (TCell{' ', 0x47}));
-    EXPECT_EQ(con.At(31, 5), (TCell{'#', 0x07}));
+    EXPECT_EQ(con.At(4, 5), (TCell { '#', 0x07 }));
+    EXPECT_EQ(con.At(5, 5), (TCell { ' ', 0x47 }));
+    EXPECT_EQ(con.At(30, 5), (TCell { ' ', 0x47 }));
+    EXPECT_EQ(con.At(31, 5), (TCell { '#', 0x07 }));
     EXPECT_EQ(Line(4), std::string(80, '#'));
 }
 
@@ -154,13 +154,13 @@ TEST_F(ConsoleModel, ScrollingMovesOnlyTheWindow)
     con.WriteLn("two");
     con.WriteLn("three");
     con.Write("four");
-    for (int y : {1, 2, 3, 7, 24})
+    for (int y : { 1, 2, 3, 7, 24 })
         EXPECT_EQ(Line(y), std::string(80, '#')) << y;
     const std::string side(9, '#');
     EXPECT_EQ(con.LineText(4).substr(0, 21), side + "two        #");
     EXPECT_EQ(con.LineText(5).substr(0, 21), side + "three      #");
     EXPECT_EQ(con.LineText(6).substr(0, 21), side + "four       #");
-    EXPECT_EQ(con.At(14, 6), (TCell{' ', 0x27})) << "the new line is blank in the attribute";
+    EXPECT_EQ(con.At(14, 6), (TCell { ' ', 0x27 })) << "the new line is blank in the attribute";
     EXPECT_EQ(con.WhereY(), 3);
 
     con.WriteLn();
@@ -191,8 +191,8 @@ TEST_F(ConsoleModel, ColoursGiveForegroundBlinkAndBackground)
         std::uint8_t attr;
     };
     const std::vector<Case> cases = {
-        {7, 0, 0x07},   {14, 1, 0x1E},        {15, 7, 0x7F},  {14 + 16, 1, 0x9E}, // 16 adds blink
-        {4 + 128, 0, 0x84}, {0, 9, 0x10},     {12, 15, 0x7C}, {3, 8, 0x03},       // 8-15 act as 0-7
+        { 7, 0, 0x07 }, { 14, 1, 0x1E }, { 15, 7, 0x7F }, { 14 + 16, 1, 0x9E }, // 16 adds blink
+        { 4 + 128, 0, 0x84 }, { 0, 9, 0x10 }, { 12, 15, 0x7C }, { 3, 8, 0x03 }, // 8-15 act as 0-7
     };
     for (const auto& c : cases) {
         con.ClrScr();
@@ -200,7 +200,7 @@ TEST_F(ConsoleModel, ColoursGiveForegroundBlinkAndBackground)
         con.TextColor(c.foreground);
         EXPECT_EQ(con.TextAttr(), c.attr) << c.foreground << " on " << c.background;
         con.Write("x");
-        EXPECT_EQ(con.At(1, 1), (TCell{'x', c.attr})) << c.foreground << " on " << c.background;
+        EXPECT_EQ(con.At(1, 1), (TCell { 'x', c.attr })) << c.foreground << " on " << c.background;
     }
 }
 
@@ -224,8 +224,8 @@ TEST_F(ConsoleModel, ModeOfFiftyLinesClearsTheWholeScreen)
     EXPECT_EQ(con.Lines(), 50);
     EXPECT_EQ(con.WhereX(), 1);
     EXPECT_EQ(con.WhereY(), 1);
-    EXPECT_EQ(con.At(1, 4), (TCell{' ', 0x17}));
-    EXPECT_EQ(con.At(80, 50), (TCell{' ', 0x17}));
+    EXPECT_EQ(con.At(1, 4), (TCell { ' ', 0x17 }));
+    EXPECT_EQ(con.At(80, 50), (TCell { ' ', 0x17 }));
     con.GotoXY(1, 50);
     con.Write("last");
     EXPECT_EQ(Line(50), "last");
@@ -254,12 +254,14 @@ TEST_F(ConsoleModel, Utf8TextTakesOneCellPerCharacter)
         std::string cells;
     };
     const std::vector<Case> cases = {
-        {"M\xc3\xbcller", "M\x81ller"},              // a letter of the code page
-        {"\xe2\x94\x80-", "\xc4-"},                    // the horizontal line itself
-        {"\xe2\x82\xac" "1", "?1"},                       // no such character in the code page
-        {std::string(3, kHorizontalLine) + "x", "\xc4\xc4\xc4x"}, // code page bytes stay
-        {"\xc0\xaf", "\xc0\xaf"},                      // an overlong form is no character
-        {"a\xe2\x94", "a\xe2\x94"},                    // cut short at the end
+        { "M\xc3\xbcller", "M\x81ller" }, // a letter of the code page
+        { "\xe2\x94\x80-", "\xc4-" }, // the horizontal line itself
+        { "\xe2\x82\xac"
+          "1",
+            "?1" }, // no such character in the code page
+        { std::string(3, kHorizontalLine) + "x", "\xc4\xc4\xc4x" }, // code page bytes stay
+        { "\xc0\xaf", "\xc0\xaf" }, // an overlong form is no character
+        { "a\xe2\x94", "a\xe2\x94" }, // cut short at the end
     };
     for (const auto& c : cases) {
         con.ClrScr();
@@ -291,7 +293,11 @@ public:
         int starts = 0, stops = 0, modes = 0, suspends = 0, resumes = 0;
         std::vector<int> keys;
     };
-    explicit TRecordingBackend(TLog& log, bool ownsTerminal = false) : log_(log), owns_(ownsTerminal) {}
+    explicit TRecordingBackend(TLog& log, bool ownsTerminal = false)
+        : log_(log)
+        , owns_(ownsTerminal)
+    {
+    }
     void Start(const TScreen&) override { ++log_.starts; }
     void ModeChanged(const TScreen&) override { ++log_.modes; }
     void Suspend() override { ++log_.suspends; }
@@ -316,7 +322,7 @@ TEST_F(ConsoleModel, BackendKeysJoinTheQueueBehindPushedOnes)
 {
     TRecordingBackend::TLog log;
     con.UseBackend(std::make_unique<TRecordingBackend>(log));
-    log.keys = {'a', 200};
+    log.keys = { 'a', 200 };
     con.PushKey('z');
     EXPECT_EQ(con.ReadKey(), 'z');
     EXPECT_EQ(con.ReadKey(), 'a');

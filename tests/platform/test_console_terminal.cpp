@@ -19,7 +19,7 @@ std::string RunForOutput(const std::string& command)
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return out;
-    std::array<char, 4096> buffer{};
+    std::array<char, 4096> buffer {};
     std::size_t n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
         out.append(buffer.data(), n);
@@ -60,11 +60,12 @@ public:
 
     bool Start(const std::string& term, const std::string& arguments = "")
     {
-        const std::string program = "env TERM=" + term + " ASAN_OPTIONS=detect_leaks=0 '" + VKD_CONSOLE_DEMO +
-                                    "' " + arguments;
-        started_ = !dir_.empty() && std::system((Command() + " -f /dev/null new-session -d -x 80 -y 25 \"" +
-                                                 program + "\" ';' set-option -g remain-on-exit on >/dev/null")
-                                                    .c_str()) == 0;
+        const std::string program =
+            "env TERM=" + term + " ASAN_OPTIONS=detect_leaks=0 '" + VKD_CONSOLE_DEMO + "' " + arguments;
+        started_ = !dir_.empty() &&
+            std::system((Command() + " -f /dev/null new-session -d -x 80 -y 25 \"" + program +
+                "\" ';' set-option -g remain-on-exit on >/dev/null")
+                            .c_str()) == 0;
         return started_;
     }
     std::string Command() const { return "env -u TMUX tmux -S '" + dir_.string() + "/socket'"; }
@@ -79,8 +80,7 @@ public:
     }
     bool Resize(int columns, int lines) const
     {
-        return std::system((Command() + " resize-window -x " + std::to_string(columns) + " -y " +
-                            std::to_string(lines))
+        return std::system((Command() + " resize-window -x " + std::to_string(columns) + " -y " + std::to_string(lines))
                                .c_str()) == 0;
     }
     bool PaneDead() const { return RunForOutput(Command() + " display-message -p '#{pane_dead}'") == "1\n"; }
@@ -138,7 +138,7 @@ TEST_P(TerminalConsole, DrawsColouredLinesAndTheHorizontalLine)
     const std::string coloured = tmux.Capture(true);
     const std::string firstLine = coloured.substr(0, coloured.find('\n'));
     EXPECT_TRUE(Contains(firstLine, "\x1b[44m")) << firstLine; // blue background
-    EXPECT_TRUE(Contains(firstLine, "\x1b[5m")) << firstLine;  // blink
+    EXPECT_TRUE(Contains(firstLine, "\x1b[5m")) << firstLine; // blink
     if (std::string(GetParam()) == "screen") {
         EXPECT_TRUE(Contains(firstLine, "\x1b[1m")) << firstLine; // bright by bold
         EXPECT_TRUE(Contains(firstLine, "\x1b[33m")) << firstLine;
@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalConsole, ::testing::Values("tmux-256
 // Standard output that is no terminal, or a terminal that cannot place the cursor: plain lines.
 TEST(PlainFallback, APipeGetsPlainLines)
 {
-    const std::string out = RunForOutput(std::string("env TERM=xterm ASAN_OPTIONS=detect_leaks=0 '") +
-                                         VKD_CONSOLE_DEMO + "' 0 </dev/null");
+    const std::string out =
+        RunForOutput(std::string("env TERM=xterm ASAN_OPTIONS=detect_leaks=0 '") + VKD_CONSOLE_DEMO + "' 0 </dev/null");
     EXPECT_EQ(out, "Yellow on blue blinking red\n" + kRule + "\nkeys:\nbye\n");
 }
 

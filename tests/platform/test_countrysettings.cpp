@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kEnvironment = {"USER_INI", "LC_ALL", "LC_TIME", "LANG", "LOCPATH"};
+const std::vector<std::string> kEnvironment = { "USER_INI", "LC_ALL", "LC_TIME", "LANG", "LOCPATH" };
 
 void SetEnv(const std::string& name, const std::optional<std::string>& value)
 {
@@ -84,8 +84,8 @@ protected:
             return true;
         const fs::path locales = dir_ / "locales";
         fs::create_directories(locales);
-        const std::string command = "localedef -i " + source + " -f UTF-8 '" + (locales / name).string() +
-                                    "' >/dev/null 2>&1";
+        const std::string command =
+            "localedef -i " + source + " -f UTF-8 '" + (locales / name).string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return false;
         SetEnv("LOCPATH", locales.string());
@@ -94,8 +94,8 @@ protected:
 
     static bool LocaleExists(const std::string& name)
     {
-        const locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), locale_t{});
-        if (locale == locale_t{})
+        const locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), locale_t {});
+        if (locale == locale_t {})
             return false;
         freelocale(locale);
         return true;
@@ -110,7 +110,7 @@ std::string NoLocale(const std::string& source)
     return "locale " + source + " is not installed and localedef cannot build it";
 }
 
-const TCountrySettings kDefaults{};
+const TCountrySettings kDefaults {};
 
 // ---- the user profile
 
@@ -132,15 +132,15 @@ TEST_F(CountrySettingsTest, UnusableProfileGivesDefaults)
 
 TEST_F(CountrySettingsTest, FullProfileSetsEveryKey)
 {
-    UseProfile({"[PM_National]", "sDate=.", "sTime=.", "iDate=1", "iLzero=1", "iTime=1", "s1159=vorm.",
-                "s2359=nachm."});
-    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings{'.', '.', 1, true, true, "vorm.", "nachm."}));
+    UseProfile(
+        { "[PM_National]", "sDate=.", "sTime=.", "iDate=1", "iLzero=1", "iTime=1", "s1159=vorm.", "s2359=nachm." });
+    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings { '.', '.', 1, true, true, "vorm.", "nachm." }));
 }
 
 TEST_F(CountrySettingsTest, OnlyTheNationalSectionCounts)
 {
-    UseProfile({"[PM_Colors]", "sDate=.", "iTime=1", "[PM_National]", "iDate=2"});
-    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings{.DateOrder = 2}));
+    UseProfile({ "[PM_Colors]", "sDate=.", "iTime=1", "[PM_National]", "iDate=2" });
+    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings { .DateOrder = 2 }));
 }
 
 struct TKeyCase {
@@ -150,37 +150,37 @@ struct TKeyCase {
 
 // Each key alone: the others keep their defaults.
 const std::vector<TKeyCase> kKeyCases = {
-    {"sDate=-", {.DateSeparator = '-'}},
-    {"sDate=::x", {.DateSeparator = ':'}},
-    {"sDate=", {}},
-    {"SDATE=.", {.DateSeparator = '.'}},
-    {"sTime=.", {.TimeSeparator = '.'}},
-    {"sTime=", {}},
-    {"iDate=1", {.DateOrder = 1}},
-    {"iDate=2", {.DateOrder = 2}},
-    {"iDate=3", {.DateOrder = 0}},
-    {"iDate=-1", {.DateOrder = 0}},
-    {"iDate=x", {.DateOrder = 0}},
-    {"iLzero=1", {.LeadingZero = true}},
-    {"iLzero=2", {.LeadingZero = true}},
-    {"iLzero=0", {.LeadingZero = false}},
-    {"iTime=1", {.Clock24 = true}},
-    {"iTime=5", {.Clock24 = true}},
-    {"iTime=0", {.Clock24 = false}},
-    {"s1159=AM", {.AmText = "AM"}},
-    {"s1159=abcdefghij", {.AmText = "abcdefg"}},
-    {"s1159=", {.AmText = ""}},
-    {"s2359=PM", {.PmText = "PM"}},
-    {"s2359=1234567", {.PmText = "1234567"}},
-    {"s2359=\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C",
-     {.PmText = "\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88"}},
+    { "sDate=-", { .DateSeparator = '-' } },
+    { "sDate=::x", { .DateSeparator = ':' } },
+    { "sDate=", {} },
+    { "SDATE=.", { .DateSeparator = '.' } },
+    { "sTime=.", { .TimeSeparator = '.' } },
+    { "sTime=", {} },
+    { "iDate=1", { .DateOrder = 1 } },
+    { "iDate=2", { .DateOrder = 2 } },
+    { "iDate=3", { .DateOrder = 0 } },
+    { "iDate=-1", { .DateOrder = 0 } },
+    { "iDate=x", { .DateOrder = 0 } },
+    { "iLzero=1", { .LeadingZero = true } },
+    { "iLzero=2", { .LeadingZero = true } },
+    { "iLzero=0", { .LeadingZero = false } },
+    { "iTime=1", { .Clock24 = true } },
+    { "iTime=5", { .Clock24 = true } },
+    { "iTime=0", { .Clock24 = false } },
+    { "s1159=AM", { .AmText = "AM" } },
+    { "s1159=abcdefghij", { .AmText = "abcdefg" } },
+    { "s1159=", { .AmText = "" } },
+    { "s2359=PM", { .PmText = "PM" } },
+    { "s2359=1234567", { .PmText = "1234567" } },
+    { "s2359=\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C",
+        { .PmText = "\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88\xE5\xBE\x8C\xE5\x8D\x88" } },
 };
 
 TEST_F(CountrySettingsTest, EachProfileKeyAlone)
 {
     for (const TKeyCase& c : kKeyCases) {
         SCOPED_TRACE(c.Line);
-        UseProfile({"[PM_National]", c.Line});
+        UseProfile({ "[PM_National]", c.Line });
         EXPECT_EQ(LoadCountrySettings(), c.Expected);
     }
 }
@@ -190,14 +190,14 @@ TEST_F(CountrySettingsTest, EachProfileKeyAlone)
 TEST_F(CountrySettingsTest, PlainCLocalesGiveDefaults)
 {
     // C.UTF-8 says 24-hour clock: taking it would change the settings.
-    for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8", "xx_YY.UTF-8"}) {
+    for (const char* name : { "C", "POSIX", "C.UTF-8", "C.utf8", "xx_YY.UTF-8" }) {
         SCOPED_TRACE(name);
         SetEnv("LC_ALL", name);
         EXPECT_EQ(LoadCountrySettings(), kDefaults);
     }
 }
 
-const TCountrySettings kGermanLocale{'.', ':', 1, true, true, "am", "pm"};
+const TCountrySettings kGermanLocale { '.', ':', 1, true, true, "am", "pm" };
 
 TEST_F(CountrySettingsTest, LocaleFillsWhatTheProfileLacks)
 {
@@ -206,8 +206,8 @@ TEST_F(CountrySettingsTest, LocaleFillsWhatTheProfileLacks)
     SetEnv("LC_ALL", "de_DE.UTF-8");
     EXPECT_EQ(LoadCountrySettings(), kGermanLocale);
 
-    UseProfile({"[PM_National]", "sDate=/", "iTime=0", "s1159=vorm."});
-    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings{'/', ':', 1, true, false, "vorm.", "pm"}));
+    UseProfile({ "[PM_National]", "sDate=/", "iTime=0", "s1159=vorm." });
+    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings { '/', ':', 1, true, false, "vorm.", "pm" }));
 }
 
 TEST_F(CountrySettingsTest, LocaleVariablesInTheirOrder)
@@ -220,12 +220,12 @@ TEST_F(CountrySettingsTest, LocaleVariablesInTheirOrder)
     };
     const std::string de = "de_DE.UTF-8";
     const std::vector<TCase> cases = {
-        {std::nullopt, de, std::nullopt, kGermanLocale},
-        {std::nullopt, std::nullopt, de, kGermanLocale},
-        {"", "", de, kGermanLocale},
-        {"C", de, std::nullopt, kDefaults},
-        {std::nullopt, "C", de, kDefaults},
-        {de, "C", "C", kGermanLocale},
+        { std::nullopt, de, std::nullopt, kGermanLocale },
+        { std::nullopt, std::nullopt, de, kGermanLocale },
+        { "", "", de, kGermanLocale },
+        { "C", de, std::nullopt, kDefaults },
+        { std::nullopt, "C", de, kDefaults },
+        { de, "C", "C", kGermanLocale },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.All.value_or("-") + " " + c.Time.value_or("-") + " " + c.Lang.value_or("-"));
@@ -241,7 +241,7 @@ TEST_F(CountrySettingsTest, TwelveHourLocale)
     if (!ProvideLocale("en_US"))
         GTEST_SKIP() << NoLocale("en_US");
     SetEnv("LC_ALL", "en_US.UTF-8");
-    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings{'/', ':', 0, true, false, "AM", "PM"}));
+    EXPECT_EQ(LoadCountrySettings(), (TCountrySettings { '/', ':', 0, true, false, "AM", "PM" }));
 }
 
 struct TFormatCase {
@@ -251,22 +251,22 @@ struct TFormatCase {
 };
 
 const std::vector<TFormatCase> kFormatCases = {
-    {"german", {"%d.%m.%Y", "%T", "", "", ""}, {'.', ':', 1, true, true, "am", "pm"}},
-    {"us", {"%m/%d/%Y", "%r", "%I:%M:%S %p", "AM", "PM"}, {'/', ':', 0, true, false, "AM", "PM"}},
-    {"british", {"%d/%m/%y", "%T", "%l:%M:%S %P %Z", "am", "pm"}, {'/', ':', 1, true, true, "am", "pm"}},
-    {"finnish", {"%d.%m.%Y", "%H.%M.%S", "", "", ""}, {'.', '.', 1, true, true, "am", "pm"}},
-    {"japanese",
-     {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86%S\xE7\xA7\x92", "",
-      "\xE5\x8D\x88\xE5\x89\x8D", "\xE5\x8D\x88\xE5\xBE\x8C"},
-     {'/', ':', 2, true, true, "\xE5\x8D\x88\xE5\x89\x8D", "\xE5\x8D\x88\xE5\xBE\x8C"}},
-    {"composites", {"%D", "%R", "", "", ""}, {'/', ':', 0, true, true, "am", "pm"}},
-    {"iso unpadded hour", {"%F", "%k:%M", "", "", ""}, {'-', ':', 2, false, true, "am", "pm"}},
-    {"flags", {"%e/%-m/%Y", "%-I.%M %p", "", "", ""}, {'/', '.', 1, false, false, "am", "pm"}},
-    {"zero-padded blank hour", {"%d-%m-%Y", "%0l:%M", "", "", ""}, {'-', ':', 1, true, false, "am", "pm"}},
-    {"r without its format", {"%m/%d/%y", "%r", "", "", ""}, {'/', ':', 0, true, false, "am", "pm"}},
-    {"day year month", {"%d.%Y.%m", "%H:%M", "", "", ""}, {'.', ':', 0, true, true, "am", "pm"}},
-    {"empty", {"", "", "", "", ""}, {}},
-    {"long marks", {"", "", "", "vormittags", "nachmittags"}, {.AmText = "vormitt", .PmText = "nachmit"}},
+    { "german", { "%d.%m.%Y", "%T", "", "", "" }, { '.', ':', 1, true, true, "am", "pm" } },
+    { "us", { "%m/%d/%Y", "%r", "%I:%M:%S %p", "AM", "PM" }, { '/', ':', 0, true, false, "AM", "PM" } },
+    { "british", { "%d/%m/%y", "%T", "%l:%M:%S %P %Z", "am", "pm" }, { '/', ':', 1, true, true, "am", "pm" } },
+    { "finnish", { "%d.%m.%Y", "%H.%M.%S", "", "", "" }, { '.', '.', 1, true, true, "am", "pm" } },
+    { "japanese",
+        { "%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86%S\xE7\xA7\x92", "",
+            "\xE5\x8D\x88\xE5\x89\x8D", "\xE5\x8D\x88\xE5\xBE\x8C" },
+        { '/', ':', 2, true, true, "\xE5\x8D\x88\xE5\x89\x8D", "\xE5\x8D\x88\xE5\xBE\x8C" } },
+    { "composites", { "%D", "%R", "", "", "" }, { '/', ':', 0, true, true, "am", "pm" } },
+    { "iso unpadded hour", { "%F", "%k:%M", "", "", "" }, { '-', ':', 2, false, true, "am", "pm" } },
+    { "flags", { "%e/%-m/%Y", "%-I.%M %p", "", "", "" }, { '/', '.', 1, false, false, "am", "pm" } },
+    { "zero-padded blank hour", { "%d-%m-%Y", "%0l:%M", "", "", "" }, { '-', ':', 1, true, false, "am", "pm" } },
+    { "r without its format", { "%m/%d/%y", "%r", "", "", "" }, { '/', ':', 0, true, false, "am", "pm" } },
+    { "day year month", { "%d.%Y.%m", "%H:%M", "", "", "" }, { '.', ':', 0, true, true, "am", "pm" } },
+    { "empty", { "", "", "", "", "" }, {} },
+    { "long marks", { "", "", "", "vormittags", "nachmittags" }, { .AmText = "vormitt", .PmText = "nachmit" } },
 };
 
 TEST(LocaleFormats, SettleTheirKeys)
@@ -284,10 +284,10 @@ TEST(LocaleFormats, SettleTheirKeys)
 TEST_F(CountrySettingsTest, CountryIsLoadedOnceAndCanBeReplaced)
 {
     const TCountrySettings first = Country();
-    UseProfile({"[PM_National]", "sDate=-", "iDate=2"});
+    UseProfile({ "[PM_National]", "sDate=-", "iDate=2" });
     EXPECT_EQ(Country(), first);
 
-    const TCountrySettings mine{'.', '.', 1, true, true, "x", "y"};
+    const TCountrySettings mine { '.', '.', 1, true, true, "x", "y" };
     SetCountry(mine);
     EXPECT_EQ(Country(), mine);
     SetCountry(first);

@@ -14,19 +14,19 @@
 namespace {
 
 // Month-day-year, "/", ":", 12-hour clock "am"/"pm", no leading zero.
-const TCountrySettings kDefaults{};
+const TCountrySettings kDefaults {};
 // Day-month-year with ".", 24-hour clock with leading zero.
-const TCountrySettings kGerman24{'.', ':', 1, true, true, "vorm.", "nachm."};
+const TCountrySettings kGerman24 { '.', ':', 1, true, true, "vorm.", "nachm." };
 // Day-month-year with ".", time separator ".", 12-hour clock with marks of their own.
-const TCountrySettings kGerman12{'.', '.', 1, false, false, "vorm.", "nachm."};
+const TCountrySettings kGerman12 { '.', '.', 1, false, false, "vorm.", "nachm." };
 // Year-month-day with "-", 12-hour clock "AM"/"PM" with leading zero.
-const TCountrySettings kIso12{'-', ':', 2, true, false, "AM", "PM"};
+const TCountrySettings kIso12 { '-', ':', 2, true, false, "AM", "PM" };
 // Day-month-year with "/".
-const TCountrySettings kBritish{'/', ':', 1, false, true, "am", "pm"};
+const TCountrySettings kBritish { '/', ':', 1, false, true, "am", "pm" };
 // A blank between the numbers of a date.
-const TCountrySettings kBlankDate{' ', ':', 1, true, true, "am", "pm"};
+const TCountrySettings kBlankDate { ' ', ':', 1, true, true, "am", "pm" };
 // A blank between the numbers of a time, on the 12-hour clock.
-const TCountrySettings kBlankTime{'/', ' ', 0, false, false, "am", "pm"};
+const TCountrySettings kBlankTime { '/', ' ', 0, false, false, "am", "pm" };
 
 struct TMoment {
     int Year, Month, Day, Hour, Minute, Second;
@@ -77,35 +77,35 @@ struct TWriteCase {
 };
 
 const std::vector<TWriteCase> kWriteCases = {
-    {"defaults evening", kDefaults, {2024, 3, 24, 21, 5, 7}, "03/24/24", "9:05:07 pm", "03/24/24 9:05:07 pm",
-     "9:05 pm", "03/24/2024", "03/24/2024 9:05:07 pm"},
-    {"defaults midnight", kDefaults, {2024, 4, 1, 0, 0, 0}, "04/01/24", "12:00:00 am", "04/01/24", "12:00 am",
-     "04/01/2024", "04/01/2024 12:00:00 am"},
-    {"defaults noon", kDefaults, {2024, 4, 1, 12, 30, 0}, "04/01/24", "12:30:00 pm", "04/01/24 12:30:00 pm",
-     "12:30 pm", "04/01/2024", "04/01/2024 12:30:00 pm"},
-    {"defaults one second past midnight", kDefaults, {2024, 4, 1, 0, 0, 1}, "04/01/24", "12:00:01 am",
-     "04/01/24 12:00:01 am", "12:00 am", "04/01/2024", "04/01/2024 12:00:01 am"},
-    {"24 hour leading zero", kGerman24, {2024, 3, 24, 21, 5, 7}, "24.03.24", "21:05:07", "24.03.24 21:05:07",
-     "21:05", "24.03.2024", "24.03.2024 21:05:07"},
-    {"24 hour morning", kGerman24, {2024, 3, 24, 9, 0, 0}, "24.03.24", "09:00:00", "24.03.24 09:00:00", "09:00",
-     "24.03.2024", "24.03.2024 09:00:00"},
-    {"24 hour midnight", kGerman24, {2024, 3, 24, 0, 0, 0}, "24.03.24", "00:00:00", "24.03.24", "00:00",
-     "24.03.2024", "24.03.2024 00:00:00"},
-    {"marks of their own", kGerman12, {2024, 3, 24, 21, 5, 7}, "24.03.24", "9.05.07 nachm.",
-     "24.03.24 9.05.07 nachm.", "9:05 nachm.", "24.03.2024", "24.03.2024 9.05.07 nachm."},
-    {"year month day", kIso12, {2024, 3, 24, 9, 5, 7}, "24-03-24", "09:05:07 AM", "24-03-24 09:05:07 AM",
-     "09:05 AM", "2024-03-24", "2024-03-24 09:05:07 AM"},
-    {"year month day, early year", kIso12, {2009, 1, 2, 23, 59, 59}, "09-01-02", "11:59:59 PM",
-     "09-01-02 11:59:59 PM", "11:59 PM", "2009-01-02", "2009-01-02 11:59:59 PM"},
-    {"blank date separator", kBlankDate, {2024, 3, 24, 21, 5, 7}, "24 03 24", "21:05:07", "24 03 24 21:05:07",
-     "21:05", "24 03 2024", "24 03 2024 21:05:07"},
-    {"blank time separator", kBlankTime, {2024, 3, 24, 21, 5, 7}, "03/24/24", "9 05 07 pm",
-     "03/24/24 9 05 07 pm", "9:05 pm", "03/24/2024", "03/24/2024 9 05 07 pm"},
-    {"three-digit year", kDefaults, {812, 7, 4, 13, 0, 0}, "07/04/12", "1:00:00 pm", "07/04/12 1:00:00 pm",
-     "1:00 pm", "07/04/0812", "07/04/0812 1:00:00 pm"},
+    { "defaults evening", kDefaults, { 2024, 3, 24, 21, 5, 7 }, "03/24/24", "9:05:07 pm", "03/24/24 9:05:07 pm",
+        "9:05 pm", "03/24/2024", "03/24/2024 9:05:07 pm" },
+    { "defaults midnight", kDefaults, { 2024, 4, 1, 0, 0, 0 }, "04/01/24", "12:00:00 am", "04/01/24", "12:00 am",
+        "04/01/2024", "04/01/2024 12:00:00 am" },
+    { "defaults noon", kDefaults, { 2024, 4, 1, 12, 30, 0 }, "04/01/24", "12:30:00 pm", "04/01/24 12:30:00 pm",
+        "12:30 pm", "04/01/2024", "04/01/2024 12:30:00 pm" },
+    { "defaults one second past midnight", kDefaults, { 2024, 4, 1, 0, 0, 1 }, "04/01/24", "12:00:01 am",
+        "04/01/24 12:00:01 am", "12:00 am", "04/01/2024", "04/01/2024 12:00:01 am" },
+    { "24 hour leading zero", kGerman24, { 2024, 3, 24, 21, 5, 7 }, "24.03.24", "21:05:07", "24.03.24 21:05:07",
+        "21:05", "24.03.2024", "24.03.2024 21:05:07" },
+    { "24 hour morning", kGerman24, { 2024, 3, 24, 9, 0, 0 }, "24.03.24", "09:00:00", "24.03.24 09:00:00", "09:00",
+        "24.03.2024", "24.03.2024 09:00:00" },
+    { "24 hour midnight", kGerman24, { 2024, 3, 24, 0, 0, 0 }, "24.03.24", "00:00:00", "24.03.24", "00:00",
+        "24.03.2024", "24.03.2024 00:00:00" },
+    { "marks of their own", kGerman12, { 2024, 3, 24, 21, 5, 7 }, "24.03.24", "9.05.07 nachm.",
+        "24.03.24 9.05.07 nachm.", "9:05 nachm.", "24.03.2024", "24.03.2024 9.05.07 nachm." },
+    { "year month day", kIso12, { 2024, 3, 24, 9, 5, 7 }, "24-03-24", "09:05:07 AM", "24-03-24 09:05:07 AM", "09:05 AM",
+        "2024-03-24", "2024-03-24 09:05:07 AM" },
+    { "year month day, early year", kIso12, { 2009, 1, 2, 23, 59, 59 }, "09-01-02", "11:59:59 PM",
+        "09-01-02 11:59:59 PM", "11:59 PM", "2009-01-02", "2009-01-02 11:59:59 PM" },
+    { "blank date separator", kBlankDate, { 2024, 3, 24, 21, 5, 7 }, "24 03 24", "21:05:07", "24 03 24 21:05:07",
+        "21:05", "24 03 2024", "24 03 2024 21:05:07" },
+    { "blank time separator", kBlankTime, { 2024, 3, 24, 21, 5, 7 }, "03/24/24", "9 05 07 pm", "03/24/24 9 05 07 pm",
+        "9:05 pm", "03/24/2024", "03/24/2024 9 05 07 pm" },
+    { "three-digit year", kDefaults, { 812, 7, 4, 13, 0, 0 }, "07/04/12", "1:00:00 pm", "07/04/12 1:00:00 pm",
+        "1:00 pm", "07/04/0812", "07/04/0812 1:00:00 pm" },
 };
 
-class WriteTest : public DateTextTest, public ::testing::WithParamInterface<TWriteCase> {};
+class WriteTest : public DateTextTest, public ::testing::WithParamInterface<TWriteCase> { };
 
 TEST_P(WriteTest, DaemonTexts)
 {
@@ -160,13 +160,13 @@ TEST_P(WriteTest, DaemonReadsSetupText)
     EXPECT_EQ(Ms(DaemonStrToDateTime(text, c.Settings)), Ms(value));
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, WriteTest, ::testing::ValuesIn(kWriteCases),
-                         [](const ::testing::TestParamInfo<TWriteCase>& test) {
-                             std::string name;
-                             for (const char ch : std::string(test.param.Name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, WriteTest, ::testing::ValuesIn(kWriteCases), [](const ::testing::TestParamInfo<TWriteCase>& test) {
+        std::string name;
+        for (const char ch : std::string(test.param.Name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 // ---- readers: a table per program and kind; nullopt expects EConvertError
 
@@ -179,7 +179,7 @@ struct TReadCase {
 std::string Describe(const TReadCase& c)
 {
     return "'" + c.Text + "' with date separator '" + c.Settings.DateSeparator + "', order " +
-           std::to_string(c.Settings.DateOrder);
+        std::to_string(c.Settings.DateOrder);
 }
 
 template <typename Reader, typename Expect>
@@ -213,58 +213,58 @@ constexpr std::nullopt_t kFails = std::nullopt;
 
 TMoment At(int hour, int minute, int second = 0)
 {
-    return {2000, 1, 1, hour, minute, second};
+    return { 2000, 1, 1, hour, minute, second };
 }
 
 TMoment On(int year, int month, int day)
 {
-    return {year, month, day, 0, 0, 0};
+    return { year, month, day, 0, 0, 0 };
 }
 
 TEST_F(DateTextTest, DaemonReadsTimes)
 {
     const std::vector<TReadCase> cases = {
-        {kDefaults, "9", At(9, 0)},
-        {kDefaults, "9:05", At(9, 5)},
-        {kDefaults, "9:05:07", At(9, 5, 7)},
-        {kDefaults, "21:05", At(21, 5)},
-        {kDefaults, "  9 : 05 : 07  ", At(9, 5, 7)},
-        {kDefaults, "9:05 pm", At(21, 5)},
-        {kDefaults, "9:05pm", At(21, 5)},
-        {kDefaults, "9:05 PM", At(21, 5)},
-        {kDefaults, "9:05:07 Am", At(9, 5, 7)},
-        {kDefaults, "12:00:00 am", At(0, 0)},
-        {kDefaults, "12:30:00 pm", At(12, 30)},
-        {kDefaults, "13:00 pm", kFails},
-        {kDefaults, "21:05 pm", kFails},
-        {kDefaults, "0:30 am", kFails},
-        {kDefaults, "9:05 x", kFails},
-        {kDefaults, "9:05 p", kFails},
-        {kDefaults, "9:05 pm x", kFails},
-        {kDefaults, "", kFails},
-        {kDefaults, ":05", kFails},
-        {kDefaults, "9:", kFails},
-        {kDefaults, "9:05:", kFails},
-        {kDefaults, "24:00", kFails},
-        {kDefaults, "9:60", kFails},
-        {kDefaults, "9:05:60", kFails},
-        {kDefaults, "9.05", kFails},
-        {kDefaults, "10000", kFails},
-        {kGerman12, "9.05 nachm.", At(21, 5)},
-        {kGerman12, "9.05.07 NACHM.", At(21, 5, 7)},
-        {kGerman12, "9.05 vorm.", At(9, 5)},
-        {kGerman12, "12.05 vorm.", At(0, 5)},
-        {kGerman12, "9.05 pm", At(21, 5)},
-        {kGerman12, "9.05 nachm", kFails},
-        {kGerman12, "9:05", kFails},
-        {kGerman24, "21:05:07", At(21, 5, 7)},
-        {kGerman24, "09:05 pm", At(21, 5)},
-        {kIso12, "09:05:07 PM", At(21, 5, 7)},
-        {kBlankTime, "9 05 07", At(9, 5, 7)},
-        {kBlankTime, "9 05 pm", At(21, 5)},
-        {kBlankTime, "9 pm", At(21, 0)},
-        {kBlankTime, "9  05", At(9, 5)},
-        {kBlankTime, "9 05 x", kFails},
+        { kDefaults, "9", At(9, 0) },
+        { kDefaults, "9:05", At(9, 5) },
+        { kDefaults, "9:05:07", At(9, 5, 7) },
+        { kDefaults, "21:05", At(21, 5) },
+        { kDefaults, "  9 : 05 : 07  ", At(9, 5, 7) },
+        { kDefaults, "9:05 pm", At(21, 5) },
+        { kDefaults, "9:05pm", At(21, 5) },
+        { kDefaults, "9:05 PM", At(21, 5) },
+        { kDefaults, "9:05:07 Am", At(9, 5, 7) },
+        { kDefaults, "12:00:00 am", At(0, 0) },
+        { kDefaults, "12:30:00 pm", At(12, 30) },
+        { kDefaults, "13:00 pm", kFails },
+        { kDefaults, "21:05 pm", kFails },
+        { kDefaults, "0:30 am", kFails },
+        { kDefaults, "9:05 x", kFails },
+        { kDefaults, "9:05 p", kFails },
+        { kDefaults, "9:05 pm x", kFails },
+        { kDefaults, "", kFails },
+        { kDefaults, ":05", kFails },
+        { kDefaults, "9:", kFails },
+        { kDefaults, "9:05:", kFails },
+        { kDefaults, "24:00", kFails },
+        { kDefaults, "9:60", kFails },
+        { kDefaults, "9:05:60", kFails },
+        { kDefaults, "9.05", kFails },
+        { kDefaults, "10000", kFails },
+        { kGerman12, "9.05 nachm.", At(21, 5) },
+        { kGerman12, "9.05.07 NACHM.", At(21, 5, 7) },
+        { kGerman12, "9.05 vorm.", At(9, 5) },
+        { kGerman12, "12.05 vorm.", At(0, 5) },
+        { kGerman12, "9.05 pm", At(21, 5) },
+        { kGerman12, "9.05 nachm", kFails },
+        { kGerman12, "9:05", kFails },
+        { kGerman24, "21:05:07", At(21, 5, 7) },
+        { kGerman24, "09:05 pm", At(21, 5) },
+        { kIso12, "09:05:07 PM", At(21, 5, 7) },
+        { kBlankTime, "9 05 07", At(9, 5, 7) },
+        { kBlankTime, "9 05 pm", At(21, 5) },
+        { kBlankTime, "9 pm", At(21, 0) },
+        { kBlankTime, "9  05", At(9, 5) },
+        { kBlankTime, "9 05 x", kFails },
     };
     CheckReads(
         cases, [](const TReadCase& c) { return Ms(DaemonStrToTime(c.Text, c.Settings)); }, TimeMs);
@@ -273,37 +273,37 @@ TEST_F(DateTextTest, DaemonReadsTimes)
 TEST_F(DateTextTest, DaemonReadsDates)
 {
     const std::vector<TReadCase> cases = {
-        {kDefaults, "03/24/2024", On(2024, 3, 24)},
-        {kDefaults, "3/24/24", On(2024, 3, 24)},
-        {kDefaults, " 3 / 24 / 2024 ", On(2024, 3, 24)},
-        {kDefaults, "03/24/2024/", On(2024, 3, 24)},
-        {kDefaults, "3/24", On(2024, 3, 24)},
-        {kDefaults, "3/24/", kFails},
-        {kDefaults, "2/30/2024", kFails},
-        {kDefaults, "2/29/2024", On(2024, 2, 29)},
-        {kDefaults, "2/29/2023", kFails},
-        {kDefaults, "12/31/0000", On(2000, 12, 31)},
-        {kDefaults, "1/1/99", On(2099, 1, 1)},
-        {kDefaults, "1/1/0099", On(2099, 1, 1)},
-        {kDefaults, "1/1/100", On(100, 1, 1)},
-        {kDefaults, "12/31/9999", On(9999, 12, 31)},
-        {kDefaults, "1/1/10000", kFails},
-        {kDefaults, "13/1/2024", kFails},
-        {kDefaults, "0/1/2024", kFails},
-        {kDefaults, "1/0/2024", kFails},
-        {kDefaults, "3/24/2024 x", kFails},
-        {kDefaults, "3/24/2024 9:05", kFails},
-        {kDefaults, "3-24-2024", kFails},
-        {kDefaults, "3", kFails},
-        {kDefaults, "", kFails},
-        {kGerman24, "24.12.2023", On(2023, 12, 24)},
-        {kGerman24, "24.12", On(2024, 12, 24)},
-        {kGerman24, "03.24.2024", kFails},
-        {kBritish, "24/12/23", On(2023, 12, 24)},
-        {kIso12, "2024-03-24", On(2024, 3, 24)},
-        {kIso12, "24-03-24", On(2024, 3, 24)},
-        {kIso12, "3-24", On(2024, 3, 24)},
-        {kIso12, "03-24-2024", kFails},
+        { kDefaults, "03/24/2024", On(2024, 3, 24) },
+        { kDefaults, "3/24/24", On(2024, 3, 24) },
+        { kDefaults, " 3 / 24 / 2024 ", On(2024, 3, 24) },
+        { kDefaults, "03/24/2024/", On(2024, 3, 24) },
+        { kDefaults, "3/24", On(2024, 3, 24) },
+        { kDefaults, "3/24/", kFails },
+        { kDefaults, "2/30/2024", kFails },
+        { kDefaults, "2/29/2024", On(2024, 2, 29) },
+        { kDefaults, "2/29/2023", kFails },
+        { kDefaults, "12/31/0000", On(2000, 12, 31) },
+        { kDefaults, "1/1/99", On(2099, 1, 1) },
+        { kDefaults, "1/1/0099", On(2099, 1, 1) },
+        { kDefaults, "1/1/100", On(100, 1, 1) },
+        { kDefaults, "12/31/9999", On(9999, 12, 31) },
+        { kDefaults, "1/1/10000", kFails },
+        { kDefaults, "13/1/2024", kFails },
+        { kDefaults, "0/1/2024", kFails },
+        { kDefaults, "1/0/2024", kFails },
+        { kDefaults, "3/24/2024 x", kFails },
+        { kDefaults, "3/24/2024 9:05", kFails },
+        { kDefaults, "3-24-2024", kFails },
+        { kDefaults, "3", kFails },
+        { kDefaults, "", kFails },
+        { kGerman24, "24.12.2023", On(2023, 12, 24) },
+        { kGerman24, "24.12", On(2024, 12, 24) },
+        { kGerman24, "03.24.2024", kFails },
+        { kBritish, "24/12/23", On(2023, 12, 24) },
+        { kIso12, "2024-03-24", On(2024, 3, 24) },
+        { kIso12, "24-03-24", On(2024, 3, 24) },
+        { kIso12, "3-24", On(2024, 3, 24) },
+        { kIso12, "03-24-2024", kFails },
     };
     CheckReads(
         cases, [](const TReadCase& c) { return Ms(DaemonStrToDate(c.Text, c.Settings)); }, DateMs);
@@ -312,19 +312,19 @@ TEST_F(DateTextTest, DaemonReadsDates)
 TEST_F(DateTextTest, DaemonReadsDatesAndTimes)
 {
     const std::vector<TReadCase> cases = {
-        {kDefaults, "03/24/2024 9:05:07 pm", TMoment{2024, 3, 24, 21, 5, 7}},
-        {kBritish, "03/24/2024 9:05:07 pm", kFails},
-        {kDefaults, "04/01/24", On(2024, 4, 1)},
-        {kDefaults, "04/01/24 ", On(2024, 4, 1)},
-        {kDefaults, "3/24 9:05", TMoment{2024, 3, 24, 9, 5, 0}},
-        {kDefaults, "03/24/2024/ 9:05", TMoment{2024, 3, 24, 9, 5, 0}},
-        {kDefaults, "03/24/2024 9:05 x", TMoment{2024, 3, 24, 9, 5, 0}},
-        {kDefaults, "03/24/2024 x", kFails},
-        {kDefaults, "03/24/2024 13:00 pm", kFails},
-        {kDefaults, "2/30/2024 9:05", kFails},
-        {kDefaults, "1/1/20249:05", TMoment{2024, 1, 1, 9, 5, 0}}, // at most four digits count
-        {kGerman12, "24.03.24 9.05.07 nachm.", TMoment{2024, 3, 24, 21, 5, 7}},
-        {kIso12, "2024-03-24 12:00:00 AM", On(2024, 3, 24)},
+        { kDefaults, "03/24/2024 9:05:07 pm", TMoment { 2024, 3, 24, 21, 5, 7 } },
+        { kBritish, "03/24/2024 9:05:07 pm", kFails },
+        { kDefaults, "04/01/24", On(2024, 4, 1) },
+        { kDefaults, "04/01/24 ", On(2024, 4, 1) },
+        { kDefaults, "3/24 9:05", TMoment { 2024, 3, 24, 9, 5, 0 } },
+        { kDefaults, "03/24/2024/ 9:05", TMoment { 2024, 3, 24, 9, 5, 0 } },
+        { kDefaults, "03/24/2024 9:05 x", TMoment { 2024, 3, 24, 9, 5, 0 } },
+        { kDefaults, "03/24/2024 x", kFails },
+        { kDefaults, "03/24/2024 13:00 pm", kFails },
+        { kDefaults, "2/30/2024 9:05", kFails },
+        { kDefaults, "1/1/20249:05", TMoment { 2024, 1, 1, 9, 5, 0 } }, // at most four digits count
+        { kGerman12, "24.03.24 9.05.07 nachm.", TMoment { 2024, 3, 24, 21, 5, 7 } },
+        { kIso12, "2024-03-24 12:00:00 AM", On(2024, 3, 24) },
     };
     CheckReads(
         cases, [](const TReadCase& c) { return Ms(DaemonStrToDateTime(c.Text, c.Settings)); },
@@ -343,34 +343,34 @@ TEST_F(DateTextTest, DaemonTwoDigitYearsFollowTheClocksCentury)
 TEST_F(DateTextTest, SetupReadsTimes)
 {
     const std::vector<TReadCase> cases = {
-        {kDefaults, "9:05", At(9, 5)},
-        {kDefaults, "9:05:07", At(9, 5, 7)},
-        {kDefaults, " 9:05", At(9, 5)},
-        {kDefaults, "21:05", At(21, 5)},
-        {kDefaults, "9", kFails},
-        {kDefaults, "9 :05", kFails},
-        {kDefaults, "9:05:", kFails},
-        {kDefaults, "9:05 pm", At(21, 5)},
-        {kDefaults, "9:05p", At(21, 5)},
-        {kDefaults, "9:05 A", At(9, 5)},
-        {kDefaults, "12:00:00 am", At(0, 0)},
-        {kDefaults, "12:15 a", At(0, 15)},
-        {kDefaults, "12:30:00 pm", At(12, 30)},
-        {kDefaults, "13:00 pm", At(13, 0)},
-        {kDefaults, "0:30 am", At(0, 30)},
-        {kDefaults, "21:05 pm", At(21, 5)},
-        {kDefaults, "9:05 x", At(9, 5)},
-        {kDefaults, "9:05:07 pm and more", At(21, 5, 7)},
-        {kDefaults, "24:00", kFails},
-        {kDefaults, "9:60", kFails},
-        {kDefaults, "9:05:60", kFails},
-        {kDefaults, "", kFails},
-        {kGerman12, "9.05.07 nachm.", At(21, 5, 7)},
-        {kGerman12, "9.05 vorm.", At(9, 5)},
-        {kGerman12, "12.05 vorm.", At(0, 5)},
-        {kGerman12, "9.05 PM", At(21, 5)},
-        {kGerman12, "9:05", kFails},
-        {kIso12, "09:05:07 PM", At(21, 5, 7)},
+        { kDefaults, "9:05", At(9, 5) },
+        { kDefaults, "9:05:07", At(9, 5, 7) },
+        { kDefaults, " 9:05", At(9, 5) },
+        { kDefaults, "21:05", At(21, 5) },
+        { kDefaults, "9", kFails },
+        { kDefaults, "9 :05", kFails },
+        { kDefaults, "9:05:", kFails },
+        { kDefaults, "9:05 pm", At(21, 5) },
+        { kDefaults, "9:05p", At(21, 5) },
+        { kDefaults, "9:05 A", At(9, 5) },
+        { kDefaults, "12:00:00 am", At(0, 0) },
+        { kDefaults, "12:15 a", At(0, 15) },
+        { kDefaults, "12:30:00 pm", At(12, 30) },
+        { kDefaults, "13:00 pm", At(13, 0) },
+        { kDefaults, "0:30 am", At(0, 30) },
+        { kDefaults, "21:05 pm", At(21, 5) },
+        { kDefaults, "9:05 x", At(9, 5) },
+        { kDefaults, "9:05:07 pm and more", At(21, 5, 7) },
+        { kDefaults, "24:00", kFails },
+        { kDefaults, "9:60", kFails },
+        { kDefaults, "9:05:60", kFails },
+        { kDefaults, "", kFails },
+        { kGerman12, "9.05.07 nachm.", At(21, 5, 7) },
+        { kGerman12, "9.05 vorm.", At(9, 5) },
+        { kGerman12, "12.05 vorm.", At(0, 5) },
+        { kGerman12, "9.05 PM", At(21, 5) },
+        { kGerman12, "9:05", kFails },
+        { kIso12, "09:05:07 PM", At(21, 5, 7) },
     };
     CheckReads(
         cases, [](const TReadCase& c) { return SetupMs(SetupStrToTime(c.Text, c.Settings)); }, TimeMs);
@@ -379,28 +379,28 @@ TEST_F(DateTextTest, SetupReadsTimes)
 TEST_F(DateTextTest, SetupReadsDates)
 {
     const std::vector<TReadCase> cases = {
-        {kDefaults, "03/24/2024", On(2024, 3, 24)},
-        {kDefaults, "3/24/", On(2024, 3, 24)},
-        {kDefaults, "3/24", kFails},
-        {kDefaults, "3/24/24", On(1924, 3, 24)},
-        {kDefaults, "1/1/99", On(1999, 1, 1)},
-        {kDefaults, "12/31/0000", On(1900, 12, 31)},
-        {kDefaults, "2/30/2024", kFails},
-        {kDefaults, "2/29/00", kFails},
-        {kDefaults, "03/24/2024 x", On(2024, 3, 24)},
-        {kDefaults, "03/24/2024 9:05:07 pm", On(2024, 3, 24)},
-        {kDefaults, "3/24/ x", On(2024, 3, 24)},
-        {kDefaults, "3 /24/2024", kFails},
-        {kDefaults, "3/24 /2024", kFails},
-        {kDefaults, "12/31/9999", On(9999, 12, 31)},
-        {kDefaults, "1/1/10000", kFails},
-        {kDefaults, "13/1/2024", kFails},
-        {kDefaults, "1/0/2024", kFails},
-        {kDefaults, "", kFails},
-        {kGerman24, "24.12.2023", On(2023, 12, 24)},
-        {kGerman24, "24.12.", On(2024, 12, 24)},
-        {kIso12, "2024-03-24", On(2024, 3, 24)},
-        {kIso12, "3-24-", On(2024, 3, 24)},
+        { kDefaults, "03/24/2024", On(2024, 3, 24) },
+        { kDefaults, "3/24/", On(2024, 3, 24) },
+        { kDefaults, "3/24", kFails },
+        { kDefaults, "3/24/24", On(1924, 3, 24) },
+        { kDefaults, "1/1/99", On(1999, 1, 1) },
+        { kDefaults, "12/31/0000", On(1900, 12, 31) },
+        { kDefaults, "2/30/2024", kFails },
+        { kDefaults, "2/29/00", kFails },
+        { kDefaults, "03/24/2024 x", On(2024, 3, 24) },
+        { kDefaults, "03/24/2024 9:05:07 pm", On(2024, 3, 24) },
+        { kDefaults, "3/24/ x", On(2024, 3, 24) },
+        { kDefaults, "3 /24/2024", kFails },
+        { kDefaults, "3/24 /2024", kFails },
+        { kDefaults, "12/31/9999", On(9999, 12, 31) },
+        { kDefaults, "1/1/10000", kFails },
+        { kDefaults, "13/1/2024", kFails },
+        { kDefaults, "1/0/2024", kFails },
+        { kDefaults, "", kFails },
+        { kGerman24, "24.12.2023", On(2023, 12, 24) },
+        { kGerman24, "24.12.", On(2024, 12, 24) },
+        { kIso12, "2024-03-24", On(2024, 3, 24) },
+        { kIso12, "3-24-", On(2024, 3, 24) },
     };
     CheckReads(
         cases, [](const TReadCase& c) { return SetupMs(SetupStrToDate(c.Text, c.Settings)); },
@@ -433,23 +433,23 @@ TEST_F(DateTextTest, DefaultArgumentsUseCountrySettings)
 TEST_F(DateTextTest, TolerantReaders)
 {
     const std::vector<TReadCase> times = {
-        {kDefaults, "14.30", At(14, 30)},
-        {kDefaults, "14h30", kFails},
-        {kDefaults, "9", At(9, 0)},
-        {kDefaults, "9,05;07 pm", At(21, 5, 7)},
-        {kDefaults, "9:05 p.m.", kFails},
-        {kGerman12, "9:05 vorm.", At(9, 5)},
-        {kGerman24, "14.30", At(14, 30)},
+        { kDefaults, "14.30", At(14, 30) },
+        { kDefaults, "14h30", kFails },
+        { kDefaults, "9", At(9, 0) },
+        { kDefaults, "9,05;07 pm", At(21, 5, 7) },
+        { kDefaults, "9:05 p.m.", kFails },
+        { kGerman12, "9:05 vorm.", At(9, 5) },
+        { kGerman24, "14.30", At(14, 30) },
     };
     CheckReads(
         times, [](const TReadCase& c) { return Ms(TolerantStrToTime(c.Text, c.Settings)); }, TimeMs);
 
     const std::vector<TReadCase> dates = {
-        {kBritish, "24-12-2023", On(2023, 12, 24)},
-        {kBritish, "24.12.2023", On(2023, 12, 24)},
-        {kBritish, "24x12x2023", kFails},
-        {kGerman24, "24/12/2023", On(2023, 12, 24)},
-        {kDefaults, "2-30-2024", kFails},
+        { kBritish, "24-12-2023", On(2023, 12, 24) },
+        { kBritish, "24.12.2023", On(2023, 12, 24) },
+        { kBritish, "24x12x2023", kFails },
+        { kGerman24, "24/12/2023", On(2023, 12, 24) },
+        { kDefaults, "2-30-2024", kFails },
     };
     CheckReads(
         dates, [](const TReadCase& c) { return Ms(TolerantStrToDate(c.Text, c.Settings)); }, DateMs);
@@ -469,12 +469,12 @@ TEST(SetupNumbering, DayNumbers)
 
 TEST(SetupNumbering, DecodeIsTheInverseOfEncode)
 {
-    const std::vector<TMoment> dates = {On(0, 12, 31), On(0, 2, 29), On(1, 1, 1),   On(1900, 2, 28),
-                                        On(2000, 2, 29), On(2024, 12, 31), On(9999, 12, 31)};
+    const std::vector<TMoment> dates = { On(0, 12, 31), On(0, 2, 29), On(1, 1, 1), On(1900, 2, 28), On(2000, 2, 29),
+        On(2024, 12, 31), On(9999, 12, 31) };
     for (const TMoment& d : dates) {
         int y = 0, m = 0, day = 0;
         SetupDecodeDate(SetupEncodeDate(d.Year, d.Month, d.Day) + 0.75L, y, m, day);
-        EXPECT_EQ((std::vector<int>{y, m, day}), (std::vector<int>{d.Year, d.Month, d.Day}));
+        EXPECT_EQ((std::vector<int> { y, m, day }), (std::vector<int> { d.Year, d.Month, d.Day }));
     }
 }
 

@@ -16,15 +16,21 @@ TEST(DateUtils, DayNumbersFromDayZero)
         int weekday;
     };
     const std::vector<Case> cases = {
-        {1899, 12, 30, 0, 7}, {1899, 12, 31, 1, 1}, {1900, 1, 1, 2, 2},     {1900, 3, 1, 61, 5},
-        {2000, 2, 29, 36585, 3}, {2024, 3, 24, 45375, 1}, {2024, 1, 7, 45298, 1}, {1, 1, 1, -693593, 2},
-        {9999, 12, 31, 2958465, 6},
+        { 1899, 12, 30, 0, 7 },
+        { 1899, 12, 31, 1, 1 },
+        { 1900, 1, 1, 2, 2 },
+        { 1900, 3, 1, 61, 5 },
+        { 2000, 2, 29, 36585, 3 },
+        { 2024, 3, 24, 45375, 1 },
+        { 2024, 1, 7, 45298, 1 },
+        { 1, 1, 1, -693593, 2 },
+        { 9999, 12, 31, 2958465, 6 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
         int y, m, d;
         DecodeDate(c.days + 0.75, y, m, d);
-        EXPECT_EQ(std::vector<int>({y, m, d}), std::vector<int>({c.y, c.m, c.d}));
+        EXPECT_EQ(std::vector<int>({ y, m, d }), std::vector<int>({ c.y, c.m, c.d }));
         EXPECT_EQ(DayOfWeek(c.days + 0.5), c.weekday) << c.days;
     }
 }
@@ -51,7 +57,7 @@ TEST(DateUtils, TimeOfDayRoundTripsToTheMillisecond)
         const TDateTime t = EncodeDate(2024, 1, 1) + EncodeTime(h, mi, s, ms);
         int h2, mi2, s2, ms2;
         DecodeTime(t, h2, mi2, s2, ms2);
-        ASSERT_EQ(std::vector<int>({h2, mi2, s2, ms2}), std::vector<int>({h, mi, s, ms}));
+        ASSERT_EQ(std::vector<int>({ h2, mi2, s2, ms2 }), std::vector<int>({ h, mi, s, ms }));
         ASSERT_EQ(DateTimeToMs(MsToDateTime(DateTimeToMs(t))), DateTimeToMs(t));
     }
 }

@@ -131,8 +131,9 @@ protected:
     std::string WriteRecorder(const std::string& relative, const std::string& out) const
     {
         const std::string target = At(out);
-        return WriteScript(relative, "{ pwd -P; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" + target +
-                                         ".tmp' && mv '" + target + ".tmp' '" + target + "'\n");
+        return WriteScript(relative,
+            "{ pwd -P; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" + target + ".tmp' && mv '" + target +
+                ".tmp' '" + target + "'\n");
     }
 
     // A script that writes its /proc stat line, the targets of its standard streams and of
@@ -140,11 +141,12 @@ protected:
     std::string WriteFactsScript(const std::string& relative, const std::string& out) const
     {
         const std::string target = At(out);
-        return WriteScript(relative, "stat=$(cat /proc/$$/stat)\n"
-                                     "fds=$(for f in /proc/$$/fd/*; do readlink \"$f\"; done)\n"
-                                     "printf '%s\\n' \"$stat\" \"$(readlink /proc/$$/fd/0)\" "
-                                     "\"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" \"$fds\" > '" +
-                                         target + ".tmp' && mv '" + target + ".tmp' '" + target + "'\n");
+        return WriteScript(relative,
+            "stat=$(cat /proc/$$/stat)\n"
+            "fds=$(for f in /proc/$$/fd/*; do readlink \"$f\"; done)\n"
+            "printf '%s\\n' \"$stat\" \"$(readlink /proc/$$/fd/0)\" "
+            "\"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" \"$fds\" > '" +
+                target + ".tmp' && mv '" + target + ".tmp' '" + target + "'\n");
     }
 
     // The lines a stand-in wrote, once the file is there.
@@ -168,7 +170,7 @@ struct TSplitCase {
     std::optional<std::vector<std::string>> Words;
 };
 
-class SplitShellWordsTest : public ::testing::TestWithParam<TSplitCase> {};
+class SplitShellWordsTest : public ::testing::TestWithParam<TSplitCase> { };
 
 TEST_P(SplitShellWordsTest, SplitsAsTheShellDoes)
 {
@@ -178,29 +180,28 @@ TEST_P(SplitShellWordsTest, SplitsAsTheShellDoes)
 using TWords = std::vector<std::string>;
 const auto kUnbalanced = std::nullopt;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SplitShellWordsTest,
-    ::testing::Values(TSplitCase{"", TWords{}}, TSplitCase{" \t  ", TWords{}}, TSplitCase{"a b", TWords{"a", "b"}},
-                      TSplitCase{"  a\t\tb  ", TWords{"a", "b"}}, TSplitCase{"'a  b' c", TWords{"a  b", "c"}},
-                      TSplitCase{"\"a\tb\"", TWords{"a\tb"}}, TSplitCase{"\"\"", TWords{""}},
-                      TSplitCase{"''", TWords{""}}, TSplitCase{"x \"\" y", TWords{"x", "", "y"}},
-                      TSplitCase{"a\"\"b", TWords{"ab"}}, TSplitCase{"-f'one two'\"three\"", TWords{"-fone twothree"}},
-                      TSplitCase{"a\\ b", TWords{"a b"}}, TSplitCase{"\\'", TWords{"'"}},
-                      TSplitCase{"c:\\tools\\x.exe", TWords{"c:toolsx.exe"}}, TSplitCase{"a\\", TWords{"a\\"}},
-                      TSplitCase{"a\\\nb", TWords{"ab"}}, TSplitCase{"'a\\b'", TWords{"a\\b"}},
-                      TSplitCase{"\"a\\b\"", TWords{"a\\b"}}, TSplitCase{"\"a\\\"b\"", TWords{"a\"b"}},
-                      TSplitCase{"\"\\\\\"", TWords{"\\"}}, TSplitCase{"\"\\$x\"", TWords{"$x"}},
-                      TSplitCase{"\"it's\"", TWords{"it's"}}, TSplitCase{"'say \"hi\"'", TWords{"say \"hi\""}},
-                      TSplitCase{"$HOME *.txt `ls` $(ls) a;b", TWords{"$HOME", "*.txt", "`ls`", "$(ls)", "a;b"}},
-                      TSplitCase{"it's", kUnbalanced}, TSplitCase{"\"abc", kUnbalanced},
-                      TSplitCase{"'abc\"", kUnbalanced}, TSplitCase{"\"a\\\"", kUnbalanced},
-                      TSplitCase{"a 'b", kUnbalanced}));
+INSTANTIATE_TEST_SUITE_P(Table, SplitShellWordsTest,
+    ::testing::Values(TSplitCase { "", TWords {} }, TSplitCase { " \t  ", TWords {} },
+        TSplitCase { "a b", TWords { "a", "b" } }, TSplitCase { "  a\t\tb  ", TWords { "a", "b" } },
+        TSplitCase { "'a  b' c", TWords { "a  b", "c" } }, TSplitCase { "\"a\tb\"", TWords { "a\tb" } },
+        TSplitCase { "\"\"", TWords { "" } }, TSplitCase { "''", TWords { "" } },
+        TSplitCase { "x \"\" y", TWords { "x", "", "y" } }, TSplitCase { "a\"\"b", TWords { "ab" } },
+        TSplitCase { "-f'one two'\"three\"", TWords { "-fone twothree" } }, TSplitCase { "a\\ b", TWords { "a b" } },
+        TSplitCase { "\\'", TWords { "'" } }, TSplitCase { "c:\\tools\\x.exe", TWords { "c:toolsx.exe" } },
+        TSplitCase { "a\\", TWords { "a\\" } }, TSplitCase { "a\\\nb", TWords { "ab" } },
+        TSplitCase { "'a\\b'", TWords { "a\\b" } }, TSplitCase { "\"a\\b\"", TWords { "a\\b" } },
+        TSplitCase { "\"a\\\"b\"", TWords { "a\"b" } }, TSplitCase { "\"\\\\\"", TWords { "\\" } },
+        TSplitCase { "\"\\$x\"", TWords { "$x" } }, TSplitCase { "\"it's\"", TWords { "it's" } },
+        TSplitCase { "'say \"hi\"'", TWords { "say \"hi\"" } },
+        TSplitCase { "$HOME *.txt `ls` $(ls) a;b", TWords { "$HOME", "*.txt", "`ls`", "$(ls)", "a;b" } },
+        TSplitCase { "it's", kUnbalanced }, TSplitCase { "\"abc", kUnbalanced }, TSplitCase { "'abc\"", kUnbalanced },
+        TSplitCase { "\"a\\\"", kUnbalanced }, TSplitCase { "a 'b", kUnbalanced }));
 
 TEST(CommandProcessorTest, RecognisesTheNameInAnyCaseAndDirectory)
 {
-    for (const std::string name : {"cmd.exe", "CMD.EXE", "Cmd.Exe", "/usr/local/bin/cmd.exe", "c:\\os2\\cmd.exe"})
+    for (const std::string name : { "cmd.exe", "CMD.EXE", "Cmd.Exe", "/usr/local/bin/cmd.exe", "c:\\os2\\cmd.exe" })
         EXPECT_TRUE(IsCommandProcessor(name)) << name;
-    for (const std::string name : {"cmd", "xcmd.exe", "cmd.exe.bak", "", "cmd.exe/"})
+    for (const std::string name : { "cmd", "xcmd.exe", "cmd.exe.bak", "", "cmd.exe/" })
         EXPECT_FALSE(IsCommandProcessor(name)) << name;
 }
 
@@ -211,7 +212,7 @@ TEST_F(SessionsTest, StartsTheProgramInItsDirectoryWithTheSplitArguments)
     WriteRecorder("work/rec", "out");
     const auto result = sessions_.StartProcessSession(At("work"), "rec", "one 'two three' \"\"", true);
     ASSERT_EQ(result.Code, 0) << result.Message;
-    EXPECT_EQ(Recorded("out"), (TWords{At("work"), "[one]", "[two three]", "[]"}));
+    EXPECT_EQ(Recorded("out"), (TWords { At("work"), "[one]", "[two three]", "[]" }));
 }
 
 TEST_F(SessionsTest, LooksInTheDirectoryBeforeThePath)
@@ -228,7 +229,7 @@ TEST_F(SessionsTest, FindsTheProgramAlongThePathAndStillRunsInTheDirectory)
     WriteRecorder("bin/tool", "out");
     WriteScript("work/tool", "exit 0\n", false);
     ASSERT_EQ(sessions_.StartProcessSession(At("work"), "tool", "x", true).Code, 0);
-    EXPECT_EQ(Recorded("out"), (TWords{At("work"), "[x]"}));
+    EXPECT_EQ(Recorded("out"), (TWords { At("work"), "[x]" }));
 }
 
 TEST_F(SessionsTest, EmptyDirectoryMeansTheCurrentOne)
@@ -238,7 +239,7 @@ TEST_F(SessionsTest, EmptyDirectoryMeansTheCurrentOne)
     const auto result = sessions_.StartProcessSession("", "rec", "", false);
     fs::current_path(cwd_);
     ASSERT_EQ(result.Code, 0);
-    EXPECT_EQ(Recorded("out"), TWords{At("work")});
+    EXPECT_EQ(Recorded("out"), TWords { At("work") });
 }
 
 TEST_F(SessionsTest, ReportsStartFailures)
@@ -250,19 +251,19 @@ TEST_F(SessionsTest, ReportsStartFailures)
         int Code;
     };
     const std::vector<TCase> cases = {
-        {At("work"), "missing", "", kErrFileNotFound},
-        {At("work"), "plain", "", kErrFileNotFound},
-        {At("work"), "sub/missing", "", kErrFileNotFound},
-        {At("nowhere"), "rec", "", kErrPathNotFound},
-        {At("afile"), "rec", "", kErrPathNotFound},
-        {At("work"), "", "a b", kErrBadCommand},
-        {At("work"), "cmd.exe", "/c detach", kErrBadCommand},
-        {At("work"), "cmd.exe", "/c detach missing", kErrFileNotFound},
-        {At("bin"), "sh", "-c 'exit 0", kErrBadCommand},
-        {At("bin"), "cmd.exe", "/c detach sh 'x", kErrBadCommand},
+        { At("work"), "missing", "", kErrFileNotFound },
+        { At("work"), "plain", "", kErrFileNotFound },
+        { At("work"), "sub/missing", "", kErrFileNotFound },
+        { At("nowhere"), "rec", "", kErrPathNotFound },
+        { At("afile"), "rec", "", kErrPathNotFound },
+        { At("work"), "", "a b", kErrBadCommand },
+        { At("work"), "cmd.exe", "/c detach", kErrBadCommand },
+        { At("work"), "cmd.exe", "/c detach missing", kErrFileNotFound },
+        { At("bin"), "sh", "-c 'exit 0", kErrBadCommand },
+        { At("bin"), "cmd.exe", "/c detach sh 'x", kErrBadCommand },
     };
     for (const auto& c : cases) {
-        for (const bool related : {true, false}) {
+        for (const bool related : { true, false }) {
             SCOPED_TRACE(c.Dir + " " + c.Program + " " + c.Parameters + (related ? " related" : " independent"));
             const auto result = sessions_.StartProcessSession(c.Dir, c.Program, c.Parameters, related);
             EXPECT_EQ(result.Code, c.Code);
@@ -317,14 +318,14 @@ TEST_F(SessionsTest, StopSessionTerminatesTheWholeProcessGroup)
     // Both loops end by themselves after about 20 seconds, should the stop fail.
     const std::string wait = "i=0; while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done";
     // The pid is written only once both traps stand, so the stop never comes too early.
-    WriteScript("work/long", "trap 'echo term > \"" + At("leader-term") + "\"; exit 0' TERM\n( trap 'echo term > \"" +
-                                 At("child-term") + "\"; exit 0' TERM; : > '" + At("child-ready") + "'; " + wait +
-                                 " ) &\nwhile [ ! -f '" + At("child-ready") + "' ]; do sleep 0.01; done\necho $$ > pid.tmp && mv pid.tmp '" +
-                                 At("pid") + "'\n" + wait + "\n");
+    WriteScript("work/long",
+        "trap 'echo term > \"" + At("leader-term") + "\"; exit 0' TERM\n( trap 'echo term > \"" + At("child-term") +
+            "\"; exit 0' TERM; : > '" + At("child-ready") + "'; " + wait + " ) &\nwhile [ ! -f '" + At("child-ready") +
+            "' ]; do sleep 0.01; done\necho $$ > pid.tmp && mv pid.tmp '" + At("pid") + "'\n" + wait + "\n");
     const auto result = sessions_.StartProcessSession(At("work"), "long", "", true);
     ASSERT_EQ(result.Code, 0);
     ASSERT_NE(result.SessionId, 0u);
-    EXPECT_EQ(Recorded("pid"), TWords{std::to_string(result.SessionId)});
+    EXPECT_EQ(Recorded("pid"), TWords { std::to_string(result.SessionId) });
     EXPECT_EQ(sessions_.StopSession(result.SessionId), 0);
     Recorded("leader-term");
     Recorded("child-term");
@@ -334,7 +335,8 @@ TEST_F(SessionsTest, StopSessionTerminatesTheWholeProcessGroup)
 
 TEST_F(SessionsTest, StopSessionRefusesIdsThatNameNoSessionOfOurs)
 {
-    for (const std::uint32_t id : {0u, 1u, static_cast<std::uint32_t>(getpid()), static_cast<std::uint32_t>(getpgrp())})
+    for (const std::uint32_t id :
+        { 0u, 1u, static_cast<std::uint32_t>(getpid()), static_cast<std::uint32_t>(getpgrp()) })
         EXPECT_EQ(sessions_.StopSession(id), ESRCH) << id;
 }
 
@@ -342,11 +344,11 @@ TEST_F(SessionsTest, StopSessionRefusesIdsThatNameNoSessionOfOurs)
 
 TEST_F(SessionsTest, CommandProcessorRunsTheRestWithTheShell)
 {
-    const auto result =
-        sessions_.StartProcessSession(At("work"), "CMD.EXE", "/C   printf '%s|' \"a b\" c > out.tmp && mv out.tmp out", true);
+    const auto result = sessions_.StartProcessSession(
+        At("work"), "CMD.EXE", "/C   printf '%s|' \"a b\" c > out.tmp && mv out.tmp out", true);
     ASSERT_EQ(result.Code, 0);
     ASSERT_NE(result.SessionId, 0u);
-    EXPECT_EQ(Recorded("work/out"), TWords{"a b|c|"});
+    EXPECT_EQ(Recorded("work/out"), TWords { "a b|c|" });
 }
 
 TEST_F(SessionsTest, CommandProcessorWithoutSlashCGetsTheWordsAsArguments)
@@ -355,7 +357,7 @@ TEST_F(SessionsTest, CommandProcessorWithoutSlashCGetsTheWordsAsArguments)
     const auto result = sessions_.RunAndWait("cmd.exe", rec + " 'x y' z", false);
     ASSERT_EQ(result.Code, 0);
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(Recorded("out"), (TWords{cwd_.string(), "[x y]", "[z]"}));
+    EXPECT_EQ(Recorded("out"), (TWords { cwd_.string(), "[x y]", "[z]" }));
 }
 
 TEST_F(SessionsTest, DetachStartsTheProgramDetachedAndReturnsAtOnce)
@@ -365,7 +367,7 @@ TEST_F(SessionsTest, DetachStartsTheProgramDetachedAndReturnsAtOnce)
     const auto result = sessions_.StartProcessSession(At("work"), "cmd.exe", "/c detach rec 'x y' z", true);
     ASSERT_EQ(result.Code, 0);
     EXPECT_EQ(result.SessionId, 0u);
-    EXPECT_EQ(Recorded("out"), (TWords{At("work"), "[x y]", "[z]"}));
+    EXPECT_EQ(Recorded("out"), (TWords { At("work"), "[x y]", "[z]" }));
 
     ASSERT_EQ(sessions_.StartProcessSession(At("work"), "cmd.exe", "/C DETACH facts", true).Code, 0);
     const auto facts = ParseStat(Recorded("facts").at(0));
@@ -391,14 +393,14 @@ TEST_F(SessionsTest, RunAndWaitReturnsTheExitCode)
         int Code, ExitCode;
     };
     const std::vector<TCase> cases = {
-        {"exits", "0", 0, 0},
-        {exits, "3", 0, 3},
-        {"killself", "", 0, 128 + SIGTERM},
-        {"cmd.exe", "/c exit 4", 0, 4},
-        {"cmd.exe", "/C exits 5", 0, 5},
-        {"missing", "", kErrFileNotFound, -1},
-        {At("nowhere/exits"), "", kErrFileNotFound, -1},
-        {"exits", "'0", kErrBadCommand, -1},
+        { "exits", "0", 0, 0 },
+        { exits, "3", 0, 3 },
+        { "killself", "", 0, 128 + SIGTERM },
+        { "cmd.exe", "/c exit 4", 0, 4 },
+        { "cmd.exe", "/C exits 5", 0, 5 },
+        { "missing", "", kErrFileNotFound, -1 },
+        { At("nowhere/exits"), "", kErrFileNotFound, -1 },
+        { "exits", "'0", kErrBadCommand, -1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Program + " " + c.Parameters);
@@ -439,15 +441,19 @@ TEST_F(SessionsTest, OpensExistingFilesAndDirectoriesOnly)
         bool Opens;
     };
     const std::vector<TCase> cases = {
-        {At("work/notes.txt"), true}, {At("work"), true},    {"<WP_DESKTOP>", false},
-        {At("work/missing"), false},  {"", false},           {"<" + At("work") + ">", false},
+        { At("work/notes.txt"), true },
+        { At("work"), true },
+        { "<WP_DESKTOP>", false },
+        { At("work/missing"), false },
+        { "", false },
+        { "<" + At("work") + ">", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Id);
         fs::remove(At("opened"));
         ASSERT_EQ(desktop.OpenDesktopObject(c.Id), c.Opens);
         if (c.Opens)
-            EXPECT_EQ(Recorded("opened"), (TWords{cwd_.string(), "[" + c.Id + "]"}));
+            EXPECT_EQ(Recorded("opened"), (TWords { cwd_.string(), "[" + c.Id + "]" }));
         else
             EXPECT_FALSE(FileExists(At("opened")));
     }
@@ -480,7 +486,7 @@ TEST_F(SessionsTest, ManyStartsLeaveNoZombieAndNoDescriptor)
 
     constexpr int kThreads = 8;
     constexpr int kStartsPerThread = 125;
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
