@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "Files.h"
 #include "IniFiles.h"
+#include "Paths.h"
 #include "UEnd.h"
 #include "UGlobals.h"
 #include "UUtils.h"

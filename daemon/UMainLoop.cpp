@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "DateText.h"
 #include "Files.h"
+#include "Paths.h"
 #include "UConfig.h"
 #include "UEnd.h"
 #include "UGlobals.h"

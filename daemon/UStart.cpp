@@ -2,7 +2,9 @@
 
 #include "Clock.h"
 #include "Files.h"
+#include "Paths.h"
 #include "Sessions.h"
+#include "ShellWords.h"
 #include "UGlobals.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"

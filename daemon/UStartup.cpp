@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "CountrySettings.h"
 #include "Files.h"
+#include "Paths.h"
 #include "UEnd.h"
 #include "UGlobals.h"
 #include "UMail.h"
@@ -58,23 +59,6 @@ void ReadCommandLine(const std::vector<std::string>& args)
 {
     for (size_t i = 0; i < args.size() && i < 2; ++i)
         ReadOneArgument(args[i]);
-}
-
-bool FindCfgFile(std::string& name)
-{
-    // An empty name would turn the places below into directories.
-    if (name.empty())
-        return false;
-    const std::vector<std::string> places = { name, JoinPath(GetCurrentDir(), name),
-        JoinPath(GetEnv("ETC").value_or(""), name) };
-    // Names are taken literally: no wildcards here.
-    for (const auto& place : places) {
-        if (FileExists(place) || DirectoryExists(place)) {
-            name = place;
-            return true;
-        }
-    }
-    return false;
 }
 
 void Init(const std::vector<std::string>& args)

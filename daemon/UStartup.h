@@ -9,9 +9,6 @@
 void Init(const std::vector<std::string>& args);
 // Only the first two arguments count: "-c<name>", "-d<digit>", "/?", "-?" or "?".
 void ReadCommandLine(const std::vector<std::string>& args);
-// Looks the name up literally as given, in the current directory, then in $ETC; on success
-// the name becomes the path found. An empty name finds nothing.
-bool FindCfgFile(std::string& name);
 void InitLogFile();
 void CheckForEvents();
 void ShowStartScreen();

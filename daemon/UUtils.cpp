@@ -5,24 +5,6 @@
 #include "Files.h"
 #include "UReports.h"
 
-bool FileFound(const std::string& path)
-{
-    return PathMatches(path);
-}
-
-void SplitPath(const std::string& path, std::string& dir, std::string& name)
-{
-    dir.clear();
-    name.clear();
-    const auto pos = path.find_last_of("\\/");
-    if (pos == std::string::npos) {
-        name = path;
-        return;
-    }
-    dir = path.substr(0, pos);
-    name = path.substr(pos + 1);
-}
-
 void DeleteFileVerbose(const std::string& path)
 {
     const int code = DeleteFileCode(path);
@@ -52,21 +34,6 @@ std::string UpperStr(const std::string& s)
 std::string ReverseStr(const std::string& s)
 {
     return std::string(s.rbegin(), s.rend());
-}
-
-std::string ShellWord(const std::string& text)
-{
-    if (!text.empty() && text.find_first_of(" \t\n'\"\\$`;&|<>()*?[]{}~#!") == std::string::npos)
-        return text;
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string JoinPath(const std::string& dir, const std::string& name)
-{
-    return dir + "/" + name;
 }
 
 char Countdown(int seconds)

@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "Errors.h"
 #include "Files.h"
+#include "Paths.h"
 #include "UGlobals.h"
 #include "UStartup.h"
 #include "UUtils.h"

@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "ProcessSpawn.h"
+#include "ShellWords.h"
 
 #include <atomic>
 #include <cerrno>
@@ -47,25 +48,6 @@ bool StartsWithWord(const std::string& text, std::string_view word)
 {
     return text.size() >= word.size() && EqualsIgnoringCase(std::string_view(text).substr(0, word.size()), word) &&
         (text.size() == word.size() || IsBlank(text[word.size()]));
-}
-
-// Appends a double-quoted part; Pos stands on the opening quote and is left on the closing one.
-bool AppendDoubleQuoted(const std::string& text, size_t& pos, std::string& word)
-{
-    static constexpr std::string_view escapable = "$`\"\\\n";
-    for (++pos; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (c == '"')
-            return true;
-        if (c == '\\' && pos + 1 < text.size() && escapable.find(text[pos + 1]) != std::string_view::npos) {
-            ++pos;
-            if (text[pos] != '\n')
-                word += text[pos];
-        } else {
-            word += c;
-        }
-    }
-    return false;
 }
 
 // A directory as an absolute path; the empty text stands for the current directory and the
@@ -170,45 +152,6 @@ ISessions& SystemSessions()
 std::atomic<ISessions*> currentSessions { nullptr };
 
 } // namespace
-
-std::optional<std::vector<std::string>> SplitShellWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    for (size_t pos = 0; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (IsBlank(c)) {
-            if (inWord)
-                words.push_back(std::move(word));
-            word.clear();
-            inWord = false;
-        } else if (c == '\'') {
-            const size_t close = text.find('\'', pos + 1);
-            if (close == std::string::npos)
-                return std::nullopt;
-            word.append(text, pos + 1, close - pos - 1);
-            pos = close;
-            inWord = true;
-        } else if (c == '"') {
-            if (!AppendDoubleQuoted(text, pos, word))
-                return std::nullopt;
-            inWord = true;
-        } else if (c == '\\' && pos + 1 < text.size()) {
-            ++pos;
-            if (text[pos] != '\n') {
-                word += text[pos];
-                inWord = true;
-            }
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(std::move(word));
-    return words;
-}
 
 bool IsCommandProcessor(const std::string& program)
 {

@@ -31,11 +31,6 @@ struct TRunResult {
 // Code of a command text that cannot be run (empty program, unmatched quote); no errno value.
 constexpr int kErrBadCommand = -1;
 
-// Splits a parameter text into words as a POSIX shell does, without any expansion: blanks
-// and tabs separate, single and double quotes group, backslash quotes as in sh. Nothing when
-// a quote is not closed.
-std::optional<std::vector<std::string>> SplitShellWords(const std::string& text);
-
 // True when the program's file name is the command processor "cmd.exe" (any letter case,
 // with or without a directory).
 bool IsCommandProcessor(const std::string& program);

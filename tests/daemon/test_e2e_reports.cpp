@@ -196,7 +196,8 @@ TEST_F(ReportsBinary, FatalSignalIsReportedReadablyFromTheHandler)
 
 TEST_F(ReportsBinary, ConfigurationThatFailsAtStartGivesTheConfigurationLinesAndNoLog)
 {
-    fs::create_directory(dir_ / "velkodar.cfg"); // found, but the store cannot read it
+    // Found, but the store cannot read it: reading a process's memory at offset 0 fails.
+    fs::create_symlink("/proc/self/mem", dir_ / "velkodar.cfg");
     Start();
     EXPECT_EQ(WaitForExit(30), 1) << Screen();
     std::vector<std::string> lines = {

@@ -166,15 +166,13 @@ TEST_F(EventTrace, ProofConfigAtLevelOne)
     TEvent e;
     e.Name = "Nightly";
     e.RunOnDays.fill(false);
-    e.DateTimeListFile = PathOf("adir");
-    std::filesystem::create_directory(PathOf("adir"));
+    e.DateTimeListFile = "/proc/self/mem"; // a file whose read fails at offset 0
     e.ProofConfig();
     EXPECT_EQ(Traced(),
         "Entry: TEvent.ProofConfig\n\r  error: every weekday is false!\n\r"
-        " error reading DateTimeListFile " +
-            PathOf("adir") +
-            " for Event Nightly\n\r"
-            "Done: TEvent.ProofConfig\n\r");
+        " error reading DateTimeListFile /proc/self/mem"
+        " for Event Nightly\n\r"
+        "Done: TEvent.ProofConfig\n\r");
 }
 
 TEST_F(EventTrace, PausedScheduleAtLevelTwo)

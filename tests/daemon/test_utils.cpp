@@ -8,30 +8,6 @@
 
 namespace {
 
-struct SplitCase {
-    std::string path, dir, name;
-};
-
-TEST(SplitPath, SplitsAtTheLastSeparatorOfEitherKind)
-{
-    const std::vector<SplitCase> cases = {
-        { "C:\\tools\\x.exe", "C:\\tools", "x.exe" },
-        { "x.exe", "", "x.exe" },
-        { "C:\\tools\\", "C:\\tools", "" },
-        { "c:/tools/x.exe", "c:/tools", "x.exe" },
-        { "C:x.exe", "", "C:x.exe" },
-        { "/usr/bin/touch", "/usr/bin", "touch" },
-        { "/touch", "", "touch" },
-        { "", "", "" },
-    };
-    for (const auto& c : cases) {
-        std::string dir = "junk", name = "junk";
-        SplitPath(c.path, dir, name);
-        EXPECT_EQ(dir, c.dir) << c.path;
-        EXPECT_EQ(name, c.name) << c.path;
-    }
-}
-
 TEST(TextRoutines, TwoDigitsUpperAndReverse)
 {
     const std::vector<std::pair<int, std::string>> digits = { { 7, "07" }, { 0, "00" }, { 45, "45" }, { 100, "100" },
@@ -44,37 +20,7 @@ TEST(TextRoutines, TwoDigitsUpperAndReverse)
     EXPECT_EQ(ReverseStr("abc"), "cba");
 }
 
-TEST(ShellWord, AnyTextSurvivesTheShellsWordSplittingWhole)
-{
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        { "/etc/velkodar.cfg", "/etc/velkodar.cfg" },
-        { "my dir/velkodar.cfg", "'my dir/velkodar.cfg'" },
-        { "it's", "'it'\\''s'" },
-        { "$HOME;rm x", "'$HOME;rm x'" },
-        { "", "''" },
-    };
-    for (const auto& [text, word] : cases) {
-        EXPECT_EQ(ShellWord(text), word) << text;
-        const auto words = SplitShellWords("-x " + ShellWord(text) + " -y");
-        ASSERT_TRUE(words.has_value()) << text;
-        EXPECT_EQ(*words, (std::vector<std::string> { "-x", text, "-y" })) << text;
-    }
-}
-
 class FileRoutines : public DaemonFixture { };
-
-TEST_F(FileRoutines, FileFoundMatchesFilesDirectoriesAndPatterns)
-{
-    std::filesystem::create_directory(PathOf("sem"));
-    WriteFile("sem/a.sem", "");
-    EXPECT_FALSE(FileFound(""));
-    EXPECT_TRUE(FileFound(PathOf("sem")));
-    EXPECT_TRUE(FileFound(PathOf("sem/*.sem")));
-    EXPECT_TRUE(FileFound("sem/?.sem"));
-    EXPECT_FALSE(FileFound(PathOf("sem/*.txt")));
-    EXPECT_FALSE(FileFound(PathOf("missing/dir/*.sem")));
-    EXPECT_FALSE(FileFound("[")); // a pattern that cannot be searched
-}
 
 TEST_F(FileRoutines, DeleteFileVerboseReportsBySystemCode)
 {

@@ -163,40 +163,6 @@ protected:
     std::optional<std::string> oldPath_;
 };
 
-// --- parameter text into words --------------------------------------------------------------
-
-struct TSplitCase {
-    std::string Text;
-    std::optional<std::vector<std::string>> Words;
-};
-
-class SplitShellWordsTest : public ::testing::TestWithParam<TSplitCase> { };
-
-TEST_P(SplitShellWordsTest, SplitsAsTheShellDoes)
-{
-    EXPECT_EQ(SplitShellWords(GetParam().Text), GetParam().Words);
-}
-
-using TWords = std::vector<std::string>;
-const auto kUnbalanced = std::nullopt;
-
-INSTANTIATE_TEST_SUITE_P(Table, SplitShellWordsTest,
-    ::testing::Values(TSplitCase { "", TWords {} }, TSplitCase { " \t  ", TWords {} },
-        TSplitCase { "a b", TWords { "a", "b" } }, TSplitCase { "  a\t\tb  ", TWords { "a", "b" } },
-        TSplitCase { "'a  b' c", TWords { "a  b", "c" } }, TSplitCase { "\"a\tb\"", TWords { "a\tb" } },
-        TSplitCase { "\"\"", TWords { "" } }, TSplitCase { "''", TWords { "" } },
-        TSplitCase { "x \"\" y", TWords { "x", "", "y" } }, TSplitCase { "a\"\"b", TWords { "ab" } },
-        TSplitCase { "-f'one two'\"three\"", TWords { "-fone twothree" } }, TSplitCase { "a\\ b", TWords { "a b" } },
-        TSplitCase { "\\'", TWords { "'" } }, TSplitCase { "c:\\tools\\x.exe", TWords { "c:toolsx.exe" } },
-        TSplitCase { "a\\", TWords { "a\\" } }, TSplitCase { "a\\\nb", TWords { "ab" } },
-        TSplitCase { "'a\\b'", TWords { "a\\b" } }, TSplitCase { "\"a\\b\"", TWords { "a\\b" } },
-        TSplitCase { "\"a\\\"b\"", TWords { "a\"b" } }, TSplitCase { "\"\\\\\"", TWords { "\\" } },
-        TSplitCase { "\"\\$x\"", TWords { "$x" } }, TSplitCase { "\"it's\"", TWords { "it's" } },
-        TSplitCase { "'say \"hi\"'", TWords { "say \"hi\"" } },
-        TSplitCase { "$HOME *.txt `ls` $(ls) a;b", TWords { "$HOME", "*.txt", "`ls`", "$(ls)", "a;b" } },
-        TSplitCase { "it's", kUnbalanced }, TSplitCase { "\"abc", kUnbalanced }, TSplitCase { "'abc\"", kUnbalanced },
-        TSplitCase { "\"a\\\"", kUnbalanced }, TSplitCase { "a 'b", kUnbalanced }));
-
 TEST(CommandProcessorTest, RecognisesTheNameInAnyCaseAndDirectory)
 {
     for (const std::string name : { "cmd.exe", "CMD.EXE", "Cmd.Exe", "/usr/local/bin/cmd.exe", "c:\\os2\\cmd.exe" })
@@ -204,6 +170,8 @@ TEST(CommandProcessorTest, RecognisesTheNameInAnyCaseAndDirectory)
     for (const std::string name : { "cmd", "xcmd.exe", "cmd.exe.bak", "", "cmd.exe/" })
         EXPECT_FALSE(IsCommandProcessor(name)) << name;
 }
+
+using TWords = std::vector<std::string>;
 
 // --- starting programs ----------------------------------------------------------------------
 
