@@ -9,7 +9,7 @@ QWidget* TFMain::BuildEventsAdvancedPage()
     ChBESemPath = MakeCheckBox(GroupBox9, "ChBESemPath", "Start semaphore", { 8, 16, 120, 20 });
     EdESemPath = MakeEdit(GroupBox9, "EdESemPath", { 128, 15, 173, 22 });
     EdESemPath->setEnabled(false);
-    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 304, 14, 57, 24 });
+    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 304, 13, 57, 25 });
     BESemPath->setEnabled(false);
     ChBEDelSemAfterStart = MakeCheckBox(GroupBox9, "ChBEDelSemAfterStart", "delete after start", { 366, 16, 135, 20 });
     ChBESemDelay = MakeCheckBox(GroupBox9, "ChBESemDelay", "Sem delay", { 8, 42, 110, 20 });
