@@ -14,12 +14,15 @@ constexpr int MaxEvents = 99;
 constexpr std::size_t MaxNameLength = 30;
 constexpr std::size_t MaxTextLength = 255;
 
-// A text cut to its first N bytes whenever it is assigned.
+// The text cut to at most limit bytes; a UTF-8 character is never split, its lead byte goes with it.
+std::string CutText(const std::string& text, std::size_t limit);
+
+// A text cut to at most N bytes whenever it is assigned (CutText).
 template <std::size_t N> class TLimitedText {
 public:
     TLimitedText() = default;
     TLimitedText(const std::string& text)
-        : text_(text.substr(0, N))
+        : text_(CutText(text, N))
     {
     }
     TLimitedText(const char* text)
@@ -28,7 +31,7 @@ public:
     }
     TLimitedText& operator=(const std::string& text)
     {
-        text_ = text.substr(0, N);
+        text_ = CutText(text, N);
         return *this;
     }
     TLimitedText& operator=(const char* text) { return *this = std::string(text); }

@@ -43,6 +43,23 @@ TEST(Event, TextsAreCutToTheirLimitWhenAssigned)
     EXPECT_TRUE(e.Type.empty());
 }
 
+TEST(Event, CutNeverSplitsAUtf8Character)
+{
+    struct Case {
+        std::string Text;
+        std::string Kept;
+    };
+    const std::string a29(29, 'a');
+    for (const Case& c : { Case { a29 + "\xc3\xa4", a29 }, Case { a29 + "b\xc3\xa4", a29 + "b" },
+             Case { std::string(28, 'a') + "\xe2\x82\xac", std::string(28, 'a') },
+             Case { std::string(30, 'a') + "\xe2\x82\xac", std::string(30, 'a') },
+             Case { std::string(30, '\x80'), std::string(30, '\x80') } }) {
+        TEvent e;
+        e.Name = c.Text;
+        EXPECT_EQ(e.Name.str(), c.Kept) << c.Text.size();
+    }
+}
+
 TEST(Setup, StartsBeforeAnyLoad)
 {
     const TSetup setup;
