@@ -12,7 +12,7 @@ namespace {
 
 using namespace config_support;
 
-TEST(SaveConfig, ReaderNeverSeesAMissingOrPartSideFile)
+TEST(CoreSaveConfig, ReaderNeverSeesAMissingOrPartSideFile)
 {
     TWorkDir dir;
     TSetup setup = SetupIn(dir);

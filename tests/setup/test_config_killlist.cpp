@@ -15,7 +15,7 @@ namespace {
 
 using namespace config_support;
 
-TEST(KillList, AcceptsExactlyNamesTheDaemonActsOn)
+TEST(CoreKillList, AcceptsExactlyNamesTheDaemonActsOn)
 {
     struct Case {
         const char* Name;
@@ -27,7 +27,7 @@ TEST(KillList, AcceptsExactlyNamesTheDaemonActsOn)
         EXPECT_EQ(KillNameAccepted(c.Name), c.Accepted) << c.Name;
 }
 
-TEST(KillList, AddKeepsByteOrderAndEachTextOnce)
+TEST(CoreKillList, AddKeepsByteOrderAndEachTextOnce)
 {
     std::vector<std::string> list;
     for (const char* name : { "b.exe", "a.exe", "X.EXE", "\xc3\xa4.exe", "_z.exe", "a.exe" })
@@ -88,7 +88,7 @@ std::optional<std::string> SavedKillFile(const char* locale, const std::string& 
     return ReadBytes(dir.File("kill"));
 }
 
-TEST(KillList, SavedFileIsInByteOrderWhateverTheLocale)
+TEST(CoreKillList, SavedFileIsInByteOrderWhateverTheLocale)
 {
     const std::string expected = "Beta.exe\r\nalpha.EXE\r\nzeta.exe\r\n\xc3\x84rger.exe\r\n\xc3\xa4ra.exe\r\n";
     EXPECT_EQ(SavedKillFile("C.UTF-8", ""), expected);

@@ -23,7 +23,7 @@ void LoadText(const TWorkDir& dir, const std::string& text, TLoaded& out)
     LoadConfig(out.Setup, out.Controls, out.Messages.Sink());
 }
 
-TEST(LoadConfig, MissingFileGivesTheSetupDefaultsAndLeavesNoFile)
+TEST(CoreLoadConfig, MissingFileGivesTheSetupDefaultsAndLeavesNoFile)
 {
     TWorkDir dir;
     TLoaded l;
@@ -57,7 +57,7 @@ TEST(LoadConfig, MissingFileGivesTheSetupDefaultsAndLeavesNoFile)
     EXPECT_FALSE(fs::exists(dir.File("velkodar.cfg")));
 }
 
-TEST(LoadConfig, SignTimeIsTickedExactlyWhenAboveZero)
+TEST(CoreLoadConfig, SignTimeIsTickedExactlyWhenAboveZero)
 {
     struct Case {
         const char* Value;
@@ -75,7 +75,7 @@ TEST(LoadConfig, SignTimeIsTickedExactlyWhenAboveZero)
     }
 }
 
-TEST(LoadConfig, ScreenModeIsOneRadioGroup)
+TEST(CoreLoadConfig, ScreenModeIsOneRadioGroup)
 {
     struct Case {
         const char* Small;
@@ -93,7 +93,7 @@ TEST(LoadConfig, ScreenModeIsOneRadioGroup)
     }
 }
 
-TEST(LoadConfig, KillListShowsEachLineOnceInByteOrder)
+TEST(CoreLoadConfig, KillListShowsEachLineOnceInByteOrder)
 {
     TWorkDir dir;
     WriteBytes(dir.File("progs"), "zz.exe\r\nA.EXE\nzz.exe\rb.exe\r\n");
@@ -104,7 +104,7 @@ TEST(LoadConfig, KillListShowsEachLineOnceInByteOrder)
     EXPECT_TRUE(l.Messages.Texts.empty());
 }
 
-TEST(LoadConfig, UnreadableFileIsReportedAndLeavesTheRecord)
+TEST(CoreLoadConfig, UnreadableFileIsReportedAndLeavesTheRecord)
 {
     TWorkDir dir;
     fs::create_directory(dir.File("velkodar.cfg"));
@@ -119,7 +119,7 @@ TEST(LoadConfig, UnreadableFileIsReportedAndLeavesTheRecord)
     EXPECT_EQ(l.Setup.CurrentEvent, -1);
 }
 
-TEST(LoadEvents, CountIsReadAsTheDaemonReadsIt)
+TEST(CoreLoadEvents, CountIsReadAsTheDaemonReadsIt)
 {
     struct Case {
         const char* Value;
@@ -136,7 +136,7 @@ TEST(LoadEvents, CountIsReadAsTheDaemonReadsIt)
     }
 }
 
-TEST(LoadEvents, EventKeysTakeTheSetupDefaultsAndLimits)
+TEST(CoreLoadEvents, EventKeysTakeTheSetupDefaultsAndLimits)
 {
     TWorkDir dir;
     WriteBytes(dir.File("e1list.vkd"), "01.02.2027 10:00:00\r\n01.01.2027 09:00:00\r\n");
@@ -169,7 +169,7 @@ TEST(LoadEvents, EventKeysTakeTheSetupDefaultsAndLimits)
     EXPECT_TRUE(e2.EDateTimeList.empty());
 }
 
-TEST(LoadEvents, CountersAreNormalisedAndKeepTheDaemonRange)
+TEST(CoreLoadEvents, CountersAreNormalisedAndKeepTheDaemonRange)
 {
     struct Case {
         int Min, Hour, Day, Mon;
@@ -192,7 +192,7 @@ TEST(LoadEvents, CountersAreNormalisedAndKeepTheDaemonRange)
     }
 }
 
-TEST(LoadEvents, SelectionStaysWhenStillInTheList)
+TEST(CoreLoadEvents, SelectionStaysWhenStillInTheList)
 {
     struct Case {
         int Before;
@@ -209,7 +209,7 @@ TEST(LoadEvents, SelectionStaysWhenStillInTheList)
     }
 }
 
-TEST(LoadEvents, ReloadDropsTheRecordsOfBefore)
+TEST(CoreLoadEvents, ReloadDropsTheRecordsOfBefore)
 {
     TWorkDir dir;
     TLoaded l;
@@ -223,7 +223,7 @@ TEST(LoadEvents, ReloadDropsTheRecordsOfBefore)
     EXPECT_EQ(l.Setup.EventTable[3], nullptr);
 }
 
-TEST(LoadConfig, PositionIsReadAndRemembered)
+TEST(CoreLoadConfig, PositionIsReadAndRemembered)
 {
     TWorkDir dir;
     TLoaded l;

@@ -47,9 +47,9 @@ void ExpectSideFiles(const std::string& name, const TWorkDir& dir)
     }
 }
 
-class RoundTrip : public testing::TestWithParam<const char*> { };
+class CoreRoundTrip : public testing::TestWithParam<const char*> { };
 
-TEST_P(RoundTrip, LoadThenSaveWritesTheExpectedBytes)
+TEST_P(CoreRoundTrip, LoadThenSaveWritesTheExpectedBytes)
 {
     const std::string name = GetParam();
     TWorkDir dir;
@@ -76,7 +76,7 @@ TEST_P(RoundTrip, LoadThenSaveWritesTheExpectedBytes)
     ExpectSideFiles(name, dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
+INSTANTIATE_TEST_SUITE_P(Fixtures, CoreRoundTrip,
     testing::Values("comments", "unknown", "duplicates", "lowercase", "runatend", "empty", "range", "noevents", "three",
         "many", "over99"),
     [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });

@@ -48,7 +48,7 @@ struct TSaved {
     }
 };
 
-TEST(SaveConfig, NewFileHoldsTheDesignValuesInTheSetupOrder)
+TEST(CoreSaveConfig, NewFileHoldsTheDesignValuesInTheSetupOrder)
 {
     TWorkDir dir;
     TSetup setup = SetupIn(dir);
@@ -72,7 +72,7 @@ TEST(SaveConfig, NewFileHoldsTheDesignValuesInTheSetupOrder)
     EXPECT_TRUE(messages.Texts.empty());
 }
 
-TEST(SaveConfig, SignTimeWritesZeroWhenUntickedAndConvertsWhenTicked)
+TEST(CoreSaveConfig, SignTimeWritesZeroWhenUntickedAndConvertsWhenTicked)
 {
     struct Case {
         bool Ticked;
@@ -93,7 +93,7 @@ TEST(SaveConfig, SignTimeWritesZeroWhenUntickedAndConvertsWhenTicked)
     }
 }
 
-TEST(SaveConfig, SignTimeThatIsNoNumberWritesNothing)
+TEST(CoreSaveConfig, SignTimeThatIsNoNumberWritesNothing)
 {
     TSaved saved;
     const std::vector<TFileState> before = saved.States();
@@ -108,7 +108,7 @@ TEST(SaveConfig, SignTimeThatIsNoNumberWritesNothing)
 }
 
 // Each case puts a forbidden character or an over-long text where a save would write it.
-TEST(SaveConfig, RefusesLineBreaksCtrlZAndLongLinesWritingNothing)
+TEST(CoreSaveConfig, RefusesLineBreaksCtrlZAndLongLinesWritingNothing)
 {
     struct Case {
         const char* What;
@@ -136,7 +136,7 @@ TEST(SaveConfig, RefusesLineBreaksCtrlZAndLongLinesWritingNothing)
     }
 }
 
-TEST(SaveConfig, LongestLinesThatFitAreWritten)
+TEST(CoreSaveConfig, LongestLinesThatFitAreWritten)
 {
     EXPECT_EQ(FieldMaxLength("LogPath"), 247u);
     EXPECT_EQ(FieldMaxLength("Parameters"), 244u);
@@ -152,7 +152,7 @@ TEST(SaveConfig, LongestLinesThatFitAreWritten)
     EXPECT_EQ(setup.EventTable[2]->Parameters, std::string(244, 'q'));
 }
 
-TEST(SaveConfig, FieldTextRules)
+TEST(CoreSaveConfig, FieldTextRules)
 {
     EXPECT_TRUE(HoldsLineBreak("a\nb"));
     EXPECT_TRUE(HoldsLineBreak("a\rb"));
@@ -165,7 +165,7 @@ TEST(SaveConfig, FieldTextRules)
     EXPECT_THROW(TextToInt("99999999999"), EConvertError);
 }
 
-TEST(SaveConfig, SideFilesComeBeforeTheConfiguration)
+TEST(CoreSaveConfig, SideFilesComeBeforeTheConfiguration)
 {
     TSaved saved;
     const std::vector<std::string> files = { saved.Dir.File("kill"), saved.Dir.File("e1list.vkd"),
@@ -176,7 +176,7 @@ TEST(SaveConfig, SideFilesComeBeforeTheConfiguration)
     EXPECT_EQ(ReadBytes(saved.Dir.File("kill")), "a.exe\r\n");
 }
 
-TEST(SaveConfig, SideFileThatCannotBeWrittenIsReportedAndTheSaveGoesOn)
+TEST(CoreSaveConfig, SideFileThatCannotBeWrittenIsReportedAndTheSaveGoesOn)
 {
     TSaved saved;
     fs::remove(saved.Dir.File("e2list.vkd"));
@@ -194,7 +194,7 @@ TEST(SaveConfig, SideFileThatCannotBeWrittenIsReportedAndTheSaveGoesOn)
     EXPECT_EQ(ini->ReadString("Event 3", "Name", ""), "event 3");
 }
 
-TEST(SaveConfig, EmptyKillFileNameIsReportedWithNothingAfterTheText)
+TEST(CoreSaveConfig, EmptyKillFileNameIsReportedWithNothingAfterTheText)
 {
     TSaved saved;
     saved.Controls.EdShutdownKillListFile = "";
@@ -204,7 +204,7 @@ TEST(SaveConfig, EmptyKillFileNameIsReportedWithNothingAfterTheText)
     EXPECT_EQ(ini->ReadString("shutdown", "ShutdownKillListFile", "?"), "");
 }
 
-TEST(SaveEvents, DeletedEventLeavesTheHigherSectionAndFile)
+TEST(CoreSaveEvents, DeletedEventLeavesTheHigherSectionAndFile)
 {
     TSaved saved;
     const TFileState e3 = StateOf(saved.Dir.File("e3list.vkd"));
@@ -219,7 +219,7 @@ TEST(SaveEvents, DeletedEventLeavesTheHigherSectionAndFile)
     EXPECT_EQ(StateOf(saved.Dir.File("e3list.vkd")), e3);
 }
 
-TEST(SaveEvents, PositionWithoutRecordIsPassedOver)
+TEST(CoreSaveEvents, PositionWithoutRecordIsPassedOver)
 {
     TWorkDir dir;
     TSetup setup = SetupIn(dir);
@@ -237,7 +237,7 @@ TEST(SaveEvents, PositionWithoutRecordIsPassedOver)
     EXPECT_FALSE(fs::exists(dir.File("e2list.vkd")));
 }
 
-TEST(WritePosition, WritesOnlyWhenThePositionChanged)
+TEST(CoreWritePosition, WritesOnlyWhenThePositionChanged)
 {
     TSaved saved;
     const TFileState before = StateOf(saved.Dir.File("velkodar.cfg"));
@@ -257,7 +257,7 @@ TEST(WritePosition, WritesOnlyWhenThePositionChanged)
     EXPECT_EQ(StateOf(saved.Dir.File("velkodar.cfg")), moved);
 }
 
-TEST(WritePosition, HideWithoutFileCreatesOnlyThePositions)
+TEST(CoreWritePosition, HideWithoutFileCreatesOnlyThePositions)
 {
     TWorkDir dir;
     TSetup setup = SetupIn(dir);
@@ -265,7 +265,7 @@ TEST(WritePosition, HideWithoutFileCreatesOnlyThePositions)
     EXPECT_EQ(ReadBytes(dir.File("velkodar.cfg")), "[positions]\r\n\r\nmainleft=3\r\nmaintop=4\r\n\r\n");
 }
 
-TEST(WritePosition, FailedWriteIsTriedAgainAtTheNextHide)
+TEST(CoreWritePosition, FailedWriteIsTriedAgainAtTheNextHide)
 {
     TWorkDir dir;
     fs::create_directory(dir.File("velkodar.cfg"));

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Event, StartsWithTheRecordDefaults)
+TEST(CoreEvent, StartsWithTheRecordDefaults)
 {
     const TEvent e;
     EXPECT_EQ(e.Name, "<no name>");
@@ -28,7 +28,7 @@ TEST(Event, StartsWithTheRecordDefaults)
     EXPECT_TRUE(e.EDateTimeList.empty());
 }
 
-TEST(Event, TextsAreCutToTheirLimitWhenAssigned)
+TEST(CoreEvent, TextsAreCutToTheirLimitWhenAssigned)
 {
     TEvent e;
     e.Name = std::string(31, 'n');
@@ -43,7 +43,7 @@ TEST(Event, TextsAreCutToTheirLimitWhenAssigned)
     EXPECT_TRUE(e.Type.empty());
 }
 
-TEST(Event, CutNeverSplitsAUtf8Character)
+TEST(CoreEvent, CutNeverSplitsAUtf8Character)
 {
     struct Case {
         std::string Text;
@@ -60,7 +60,7 @@ TEST(Event, CutNeverSplitsAUtf8Character)
     }
 }
 
-TEST(Setup, StartsBeforeAnyLoad)
+TEST(CoreSetup, StartsBeforeAnyLoad)
 {
     const TSetup setup;
     EXPECT_EQ(setup.CfgFileName, "velkodar.cfg");
@@ -74,7 +74,7 @@ TEST(Setup, StartsBeforeAnyLoad)
     EXPECT_TRUE(setup.ColorList.empty());
 }
 
-TEST(ColorList, HoldsTheSixteenNamesInNumberOrder)
+TEST(CoreColorList, HoldsTheSixteenNamesInNumberOrder)
 {
     TSetup setup;
     InitColorList(setup);
