@@ -6,6 +6,10 @@
 #include "Paths.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
