@@ -6,12 +6,12 @@ QWidget* TFMain::BuildEventsAdvancedPage()
 {
     auto* page = new QWidget;
     GroupBox9 = MakeGroupBox(page, "GroupBox9", "Starting options", { 5, 4, 505, 192 });
-    ChBESemPath = MakeCheckBox(GroupBox9, "ChBESemPath", "Start semaphore", { 8, 16, 120, 20 });
-    EdESemPath = MakeEdit(GroupBox9, "EdESemPath", { 128, 15, 173, 22 });
+    ChBESemPath = MakeCheckBox(GroupBox9, "ChBESemPath", "Start semaphore", { 6, 16, 126, 20 });
+    EdESemPath = MakeEdit(GroupBox9, "EdESemPath", { 132, 15, 173, 22 });
     EdESemPath->setEnabled(false);
-    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 304, 13, 57, 25 });
+    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 307, 13, 57, 25 });
     BESemPath->setEnabled(false);
-    ChBEDelSemAfterStart = MakeCheckBox(GroupBox9, "ChBEDelSemAfterStart", "delete after start", { 366, 16, 135, 20 });
+    ChBEDelSemAfterStart = MakeCheckBox(GroupBox9, "ChBEDelSemAfterStart", "delete after start", { 368, 16, 134, 20 });
     ChBESemDelay = MakeCheckBox(GroupBox9, "ChBESemDelay", "Sem delay", { 8, 42, 110, 20 });
     EdESemDelay = MakeEdit(GroupBox9, "EdESemDelay", { 128, 41, 37, 22 }, "0");
     EdESemDelay->setEnabled(false);
