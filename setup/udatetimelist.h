@@ -16,6 +16,7 @@ class TFDateTimeList : public QDialog {
 public:
     TFDateTimeList(TSetup& setup, TDialogs& dialogs);
     TDialogs& Dialogs() { return dialogs_; }
+    TSetup& Setup() { return setup_; }
 
     void FDateTimeListOnShow();
     void BOkOnClick();

@@ -17,6 +17,7 @@ class TFNote : public QDialog {
 public:
     TFNote(TSetup& setup, TDialogs& dialogs);
     TDialogs& Dialogs() { return dialogs_; }
+    TSetup& Setup() { return setup_; }
 
     void FNoteOnShow();
     void RGETypeOnClick();
