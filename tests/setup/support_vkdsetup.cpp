@@ -163,3 +163,12 @@ std::string LogLine(const std::vector<std::string>& fields)
         line += (line.empty() ? "" : " | ") + f;
     return line;
 }
+
+bool CanRunUnprivileged()
+{
+    if (geteuid() != 0)
+        return true;
+    QProcess check;
+    check.start("setpriv", { "--reuid=nobody", "--regid=nogroup", "--clear-groups", "test", "-x", VKD_VKDSETUP });
+    return check.waitForFinished(20000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+}

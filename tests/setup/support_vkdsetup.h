@@ -44,5 +44,8 @@ protected:
     std::filesystem::path dir_;
 };
 
+// False when the unprivileged user cannot run the program (a build under a private directory).
+bool CanRunUnprivileged();
+
 // The text of a log line's fields as the log writes them (for messages in expectations).
 std::string LogLine(const std::vector<std::string>& fields);

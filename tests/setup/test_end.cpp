@@ -75,6 +75,8 @@ TEST_F(End, AMoveThenAHideWritesOnlyThePosition)
 
 TEST_F(End, AFailedPositionWriteIsShownAndTheProgramGoesOn)
 {
+    if (!CanRunUnprivileged())
+        GTEST_SKIP() << "the unprivileged user cannot reach the program";
     // A directory the program may not write: the store's write-back fails.
     fs::permissions(Work(),
         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |

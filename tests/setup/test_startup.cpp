@@ -133,6 +133,8 @@ TEST_F(Startup, RefusingTheCreationEndsWithNothingWritten)
 
 TEST_F(Startup, AnUnreadableFileIsReportedAndTheWindowComesUp)
 {
+    if (!CanRunUnprivileged())
+        GTEST_SKIP() << "the unprivileged user cannot reach the program";
     WriteText(Work("velkodar.cfg"), kConfig);
     fs::permissions(Work("velkodar.cfg"), fs::perms::none);
     const TSetupRun run = StartAndDump({ "Ok", "Ok" }, { .Etc = {}, .Cwd = {}, .Unprivileged = true });
@@ -191,6 +193,8 @@ TEST_F(Startup, LoadFillsTheSignOfLifeAndCheckBoxes)
 
 TEST_F(Startup, InTheRootDirectoryWithoutWriteAccessReportsTheFailedCreation)
 {
+    if (!CanRunUnprivileged())
+        GTEST_SKIP() << "the unprivileged user cannot reach the program";
     if (Exists("/velkodar.cfg"))
         GTEST_SKIP() << "/velkodar.cfg exists on this machine";
     const TSetupRun run = StartAndDump({ "Ok", "Yes", "Ok" }, { .Etc = {}, .Cwd = "/", .Unprivileged = true });
