@@ -1,0 +1,62 @@
+// The action runner inside the process: actions go on while a modal window of the program is
+// open, and a bare name is looked up in the active window first.
+#include "uactions.h"
+#include "udialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ActionRunner, GoesOnWhileAModalWindowIsOpen)
+{
+    QWidget main;
+    main.setObjectName("FMain");
+    auto* open = new QPushButton("&Open", &main);
+    open->setObjectName("BOpen");
+    auto* name = new QLineEdit(&main);
+    name->setObjectName("EdName");
+    name->move(0, 40);
+
+    QDialog dialog;
+    dialog.setObjectName("FDialog");
+    auto* field = new QLineEdit(&dialog);
+    field->setObjectName("EdName");
+    auto* ok = new QPushButton("&OK", &dialog);
+    ok->setObjectName("BOK");
+    ok->move(0, 40);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    QString typed;
+    bool returned = false;
+    QObject::connect(open, &QPushButton::clicked, [&] {
+        dialog.exec();
+        typed = field->text();
+        returned = true;
+    });
+    main.show();
+
+    // The bare EdName is the dialog's while it is open, the main window's after it closed.
+    TActionRunner runner({ &main, &dialog }, &main,
+        { "click BOpen", "wait 10", "keys EdName in the dialog", "click BOK", "keys EdName in the main window" });
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QObject::connect(name, &QLineEdit::textChanged, &loop, [&] {
+        if (name->text() == "in the main window")
+            loop.quit();
+    });
+    runner.Start();
+    loop.exec();
+
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(typed, "in the dialog");
+    EXPECT_EQ(name->text(), "in the main window");
+    EXPECT_EQ(runner.FindControl("FDialog.EdName"), field);
+}
+
+} // namespace
