@@ -1,11 +1,14 @@
 // The action runner inside the process: actions go on while a modal window of the program is
 // open, and a bare name is looked up in the active window first.
 #include "uactions.h"
+#include "ucontrols.h"
 #include "udialogs.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDragMoveEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
@@ -57,6 +60,26 @@ TEST(ActionRunner, GoesOnWhileAModalWindowIsOpen)
     EXPECT_EQ(typed, "in the dialog");
     EXPECT_EQ(name->text(), "in the main window");
     EXPECT_EQ(runner.FindControl("FDialog.EdName"), field);
+}
+
+TEST(ActionRunner, DropsReachTheFieldAsADragFromOutsideOrInside)
+{
+    QWidget main;
+    main.setObjectName("FMain");
+    auto* field = new TDropEdit(&main, "EdEProgram", { 0, 0, 200, 24 });
+    QStringList seen;
+    field->OnDragOver = [&](QDragMoveEvent* event) {
+        seen << (IsInternalDrag(event) ? "inside:" : "outside:") + event->mimeData()->urls().value(0).toLocalFile();
+        if (!IsInternalDrag(event))
+            event->acceptProposedAction();
+    };
+    main.show();
+    TActionRunner runner({ &main }, &main, {});
+    EXPECT_TRUE(runner.Run("drop EdEProgram file:///opt/tools/run.sh"));
+    EXPECT_TRUE(runner.Run("drop EdEProgram file:///opt/tools/other.sh internal"));
+    // Enter, move and drop of the accepted drag; enter only of the refused one.
+    EXPECT_EQ(
+        seen, (QStringList { "outside:/opt/tools/run.sh", "outside:/opt/tools/run.sh", "inside:/opt/tools/other.sh" }));
 }
 
 } // namespace
