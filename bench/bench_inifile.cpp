@@ -92,18 +92,18 @@ std::string EventSection(int n)
 // The configuration as the setup program writes it.
 std::string ConfigText()
 {
-    const auto ini = TAsciiIniFile::FromText("");
+    auto ini = TAsciiIniFile::FromText("");
     for (const auto& section : kGlobalSections)
         for (const auto& key : section.Keys)
-            ini->WriteString(section.Name, key.Name, key.Value);
-    ini->WriteInteger("Events", "NoOfEvents", kEvents);
+            ini.WriteString(section.Name, key.Name, key.Value);
+    ini.WriteInteger("Events", "NoOfEvents", kEvents);
     for (int n = 1; n <= kEvents; ++n)
         for (const auto& key : kEventKeys)
-            ini->WriteString(EventSection(n), key.Name, key.Value);
-    return ini->Serialize();
+            ini.WriteString(EventSection(n), key.Name, key.Value);
+    return ini.Serialize();
 }
 
-std::int64_t ReadKey(TAsciiIniFile& ini, const std::string& section, const TKey& key)
+std::int64_t ReadKey(const TAsciiIniFile& ini, const std::string& section, const TKey& key)
 {
     switch (key.Kind) {
     case K::Integer: return ini.ReadInteger(section, key.Name, 0);
@@ -114,7 +114,7 @@ std::int64_t ReadKey(TAsciiIniFile& ini, const std::string& section, const TKey&
 }
 
 // Answers every key the daemon reads; the sum keeps the reads from being optimised away.
-std::int64_t ReadLikeTheDaemon(TAsciiIniFile& ini)
+std::int64_t ReadLikeTheDaemon(const TAsciiIniFile& ini)
 {
     std::int64_t sum = 0;
     for (const auto& section : kGlobalSections)

@@ -169,16 +169,6 @@ const std::string* TIniSection::Find(const std::string& key) const
     return index < 0 ? nullptr : &entries_[static_cast<std::size_t>(index)].Value;
 }
 
-int TIniSection::GetValue(const std::string& key, std::string& value) const
-{
-    const int index = IndexOf(key);
-    if (index < 0)
-        value.clear();
-    else
-        value = entries_[static_cast<std::size_t>(index)].Value;
-    return index;
-}
-
 void TIniSection::SetValue(const std::string& key, const std::string& value)
 {
     const int index = IndexOf(key);
@@ -201,26 +191,23 @@ void TIniSection::Delete(int index)
         entries_.erase(entries_.begin() + index);
 }
 
-TAsciiIniFile::TAsciiIniFile(TIniVariant variant)
+TAsciiIniFile::TAsciiIniFile(TIniVariant variant, const std::string& text)
     : variant_(variant)
 {
-    InitStore();
+    Parse(text);
 }
 
 TAsciiIniFile::TAsciiIniFile(const std::string& fileName, TIniVariant variant)
     : fileName_(fileName)
     , variant_(variant)
 {
-    InitStore();
     if (!fileName_.empty())
         Load();
 }
 
-std::unique_ptr<TAsciiIniFile> TAsciiIniFile::FromText(const std::string& text, TIniVariant variant)
+TAsciiIniFile TAsciiIniFile::FromText(const std::string& text, TIniVariant variant)
 {
-    std::unique_ptr<TAsciiIniFile> ini(new TAsciiIniFile(variant));
-    ini->Parse(text);
-    return ini;
+    return TAsciiIniFile(variant, text);
 }
 
 TAsciiIniFile::~TAsciiIniFile()
@@ -238,15 +225,6 @@ void TAsciiIniFile::Destroy()
 {
     destroyed_ = true;
     UpdateFile();
-}
-
-void TAsciiIniFile::InitStore()
-{
-    sortSections_ = false;
-    sortKeys_ = false;
-    InitOptions();
-    trueString_ = "True";
-    falseString_ = "False";
 }
 
 void TAsciiIniFile::Load()
@@ -316,37 +294,26 @@ void TAsciiIniFile::SetCurrentSection(const std::string& name)
     currentName_ = name;
 }
 
-bool TAsciiIniFile::FindSection(const std::string& name)
+const std::string* TAsciiIniFile::FindValue(const std::string& section, const std::string& key) const
 {
-    if (current_ && SameName(name, currentName_))
-        return true;
-    TIniSection* section = LookupSection(name);
-    if (!section)
-        return false;
-    current_ = section;
-    currentName_ = name;
-    return true;
+    const TIniSection* found = LookupSection(section);
+    return found ? found->Find(key) : nullptr;
 }
 
-const std::string* TAsciiIniFile::FindValue(const std::string& section, const std::string& key)
-{
-    return FindSection(section) ? current_->Find(key) : nullptr;
-}
-
-std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def)
+std::string TAsciiIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
     const std::string* value = FindValue(section, key);
     return value ? *value : def;
 }
 
-std::int32_t TAsciiIniFile::ReadInteger(const std::string& section, const std::string& key, std::int32_t def)
+std::int32_t TAsciiIniFile::ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const
 {
     const std::string* text = FindValue(section, key);
     std::int32_t value = 0;
     return text && IniStrToInt(*text, variant_, value) ? value : def;
 }
 
-bool TAsciiIniFile::ReadBool(const std::string& section, const std::string& key, bool def)
+bool TAsciiIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const
 {
     const std::string* text = FindValue(section, key);
     if (text && SameName(*text, trueString_))
@@ -375,8 +342,8 @@ void TAsciiIniFile::WriteBool(const std::string& section, const std::string& key
 
 void TAsciiIniFile::DeleteKey(const std::string& section, const std::string& key)
 {
-    if (FindSection(section))
-        current_->Delete(current_->IndexOf(key));
+    if (TIniSection* found = LookupSection(section))
+        found->Delete(found->IndexOf(key));
 }
 
 void TAsciiIniFile::EraseSection(const std::string& section)
@@ -400,19 +367,21 @@ void TAsciiIniFile::EraseSection(const std::string& section)
     }
 }
 
-void TAsciiIniFile::ReadSection(const std::string& section, std::vector<std::string>& keys)
+void TAsciiIniFile::ReadSection(const std::string& section, std::vector<std::string>& keys) const
 {
-    if (!FindSection(section))
+    const TIniSection* found = LookupSection(section);
+    if (!found)
         return;
-    for (const auto& entry : current_->Entries())
+    for (const auto& entry : found->Entries())
         keys.push_back(entry.Key);
 }
 
-void TAsciiIniFile::ReadSectionValues(const std::string& section, std::vector<std::string>& lines)
+void TAsciiIniFile::ReadSectionValues(const std::string& section, std::vector<std::string>& lines) const
 {
-    if (!FindSection(section))
+    const TIniSection* found = LookupSection(section);
+    if (!found)
         return;
-    for (const auto& entry : current_->Entries()) {
+    for (const auto& entry : found->Entries()) {
         std::string line = entry.Key + "=" + entry.Value;
         if (line.size() > kMaxLine)
             line.resize(kMaxLine);
@@ -420,7 +389,7 @@ void TAsciiIniFile::ReadSectionValues(const std::string& section, std::vector<st
     }
 }
 
-void TAsciiIniFile::Error(const std::string& message)
+void TAsciiIniFile::Error(const std::string& message) const
 {
     throw EIniFileError(message);
 }

@@ -29,8 +29,6 @@ public:
         std::string Key;
         std::string Value;
     };
-    // Index of the first entry of the key (names compare ASCII case-blind) and its value; -1 and "".
-    int GetValue(const std::string& key, std::string& value) const;
     // Replaces the value of the first entry of the key, or appends a new entry.
     void SetValue(const std::string& key, const std::string& value);
     // Adds an entry at the end, even when the key is already there.
@@ -41,6 +39,7 @@ public:
 
 private:
     friend class TAsciiIniFile;
+    // Index of the first entry of the key (names compare ASCII case-blind), or -1.
     int IndexOf(const std::string& key) const;
     // The value of the first entry of the key, or none.
     const std::string* Find(const std::string& key) const;
@@ -54,10 +53,10 @@ public:
     // file an empty store (nothing is created before a write-back). Raises EIniFileError when
     // the file exists but cannot be read, or cannot be created.
     explicit TAsciiIniFile(const std::string& fileName, TIniVariant variant = TIniVariant::Setup);
-    // A store parsed from text, with no file behind it.
-    static std::unique_ptr<TAsciiIniFile> FromText(const std::string& text, TIniVariant variant = TIniVariant::Setup);
+    // A store parsed from text, with no file behind it (it never writes one).
+    static TAsciiIniFile FromText(const std::string& text, TIniVariant variant = TIniVariant::Setup);
     // Writes the file back when changed, unless Destroy ran, and swallows any error of that write.
-    virtual ~TAsciiIniFile();
+    ~TAsciiIniFile();
     TAsciiIniFile(const TAsciiIniFile&) = delete;
     TAsciiIniFile& operator=(const TAsciiIniFile&) = delete;
 
@@ -68,9 +67,9 @@ public:
 
     // The readers answer the first entry of the key in the section, or the default when either is
     // missing or the value does not convert (IniStrToInt; "True"/"False" in any case).
-    std::string ReadString(const std::string& section, const std::string& key, const std::string& def);
-    std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def);
-    bool ReadBool(const std::string& section, const std::string& key, bool def);
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
     // The writers set Changed and replace the first entry of the key, or append one to the
     // section, which is appended to the store when missing. Integers go as plain decimal.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -81,33 +80,26 @@ public:
     // Removes the section with its entries and sets Changed; nothing when it is missing.
     void EraseSection(const std::string& section);
     // Append the section's keys, or its "key=value" lines cut to 255 characters, to the list.
-    void ReadSection(const std::string& section, std::vector<std::string>& keys);
-    void ReadSectionValues(const std::string& section, std::vector<std::string>& lines);
-    // The name given at creation, unchanged.
-    const std::string& GetFileName() const { return fileName_; }
+    void ReadSection(const std::string& section, std::vector<std::string>& keys) const;
+    void ReadSectionValues(const std::string& section, std::vector<std::string>& lines) const;
     // Raises EIniFileError with the message.
-    [[noreturn]] void Error(const std::string& message);
+    [[noreturn]] void Error(const std::string& message) const;
 
     // True after a write or an erase, until a successful write-back.
     bool Changed() const { return changed_; }
     // The whole content as the write-back would write it.
     std::string Serialize() const;
 
-protected:
-    // Hook run first at creation, after both sort flags are set to false.
-    virtual void InitOptions() { }
-
 private:
-    explicit TAsciiIniFile(TIniVariant variant);
-    void InitStore();
+    TAsciiIniFile(TIniVariant variant, const std::string& text);
     void Load();
     void Parse(const std::string& text);
     void ParseLine(std::string_view line);
+    // Selects the section for the parser and the writers, appending it when missing.
     void SetCurrentSection(const std::string& name);
-    bool FindSection(const std::string& name);
     TIniSection* LookupSection(const std::string& name) const;
     TIniSection* AppendSection(const std::string& name);
-    const std::string* FindValue(const std::string& section, const std::string& key);
+    const std::string* FindValue(const std::string& section, const std::string& key) const;
     void UpdateFile();
 
     std::string fileName_;
@@ -118,8 +110,6 @@ private:
     bool changed_ = false;
     std::string trueString_ = "True";
     std::string falseString_ = "False";
-    bool sortSections_ = false;
-    bool sortKeys_ = false;
     // Lower-cased name to the first section of that name, kept in step with sections_.
     std::unordered_map<std::string, TIniSection*> sectionIndex_;
     bool destroyed_ = false;

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -122,6 +123,49 @@ TEST_F(NextStart, RepeatsDailyAndWeekdays)
     };
     for (const auto& c : cases)
         Check(c);
+}
+
+// A start in the minute before a daily start time must not cost today's start: the next start
+// is counted from the minute after the start, which is that daily start's own minute.
+TEST_F(NextStart, AStartInTheMinuteBeforeKeepsTodaysDailyStart)
+{
+    struct Case {
+        std::string name;
+        TDateTime start; // EDateTime before the start
+        TRules rules;
+        bool bySemaphore; // else the daemon itself starts then and only reads its configuration
+        TDateTime started;
+        TDateTime resumed; // the clock after the pause that follows a start
+    };
+    const auto daily = [](TEvent& e) { e.RunDaily = true; };
+    const auto later = [](TDateTime moment, int ms) { return MsToDateTime(Ms(moment) + ms); };
+    const TDateTime ten = At(2024, 3, 20, 10);
+    const TDateTime halfMinuteBefore = At(2024, 3, 20, 9, 59, 30);
+    const std::vector<Case> cases = {
+        { "daily at 10:00", ten, daily, true, halfMinuteBefore, later(halfMinuteBefore, 50) },
+        { "every day at 10:00", At(2024, 3, 19, 10), DayRepeat(1), true, halfMinuteBefore,
+            later(halfMinuteBefore, 50) },
+        { "the pause crosses into 10:00", ten, daily, true, later(ten, -20), later(ten, 30) },
+        { "daemon started at 09:59:30", At(2024, 1, 2, 10), daily, false, halfMinuteBefore, halfMinuteBefore },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = Plain(c.start);
+        c.rules(*e);
+        e->SemPath = PathOf("go.sem");
+        SetNow(c.started);
+        if (c.bySemaphore) {
+            WriteFile("go.sem", "");
+            ASSERT_TRUE(e->Schedule());
+            std::filesystem::remove(PathOf("go.sem"));
+        }
+        SetNow(c.resumed);
+        e->UpdateNextStart();
+        EXPECT_EQ(Ms(e->EDateTime), Ms(ten)) << "got " << Iso(e->EDateTime);
+        SetNow(At(2024, 3, 20, 10, 0, 5));
+        e->CheckSemGone();
+        EXPECT_TRUE(e->Schedule());
+    }
 }
 
 TEST_F(NextStart, RepeatsFromLongPastDatesAreExact)

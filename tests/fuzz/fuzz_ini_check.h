@@ -62,7 +62,7 @@ inline std::string EntryLine(const std::string& key, const std::string& value)
 
 // Every key listed by ReadSection answers the value of its first entry, converted as the
 // readers convert it.
-inline void CheckSection(TAsciiIniFile& ini, const std::string& name, TIniVariant variant)
+inline void CheckSection(const TAsciiIniFile& ini, const std::string& name, TIniVariant variant)
 {
     std::vector<std::string> keys;
     std::vector<std::string> lines;
@@ -94,13 +94,13 @@ inline void CheckSection(TAsciiIniFile& ini, const std::string& name, TIniVarian
 inline void Run(const std::uint8_t* data, std::size_t size, TIniVariant variant)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto ini = TAsciiIniFile::FromText(text, variant);
-    const std::string first = ini->Serialize();
-    Require(!ini->Changed(), "reading does not change");
-    ini->ReadString("", "", "");
-    CheckSection(*ini, "", variant);
+    auto ini = TAsciiIniFile::FromText(text, variant);
+    const std::string first = ini.Serialize();
+    Require(!ini.Changed(), "reading does not change");
+    ini.ReadString("", "", "");
+    CheckSection(ini, "", variant);
     for (const auto& name : HeaderNames(first))
-        CheckSection(*ini, name, variant);
+        CheckSection(ini, name, variant);
 
     std::int32_t number = 0;
     if (IniStrToInt(text, variant, number))
@@ -111,13 +111,13 @@ inline void Run(const std::uint8_t* data, std::size_t size, TIniVariant variant)
     // one of these, so from the third on reading and writing is stable.
     std::string written = first;
     for (int round = 0; round < 2; ++round)
-        written = TAsciiIniFile::FromText(written, variant)->Serialize();
-    Require(TAsciiIniFile::FromText(written, variant)->Serialize() == written, "write-back is stable");
+        written = TAsciiIniFile::FromText(written, variant).Serialize();
+    Require(TAsciiIniFile::FromText(written, variant).Serialize() == written, "write-back is stable");
 
-    ini->WriteString("fuzz", "key", text.substr(0, 64));
-    Require(ini->Changed(), "write changes");
-    ini->EraseSection("fuzz");
-    ini->Destroy();
+    ini.WriteString("fuzz", "key", text.substr(0, 64));
+    Require(ini.Changed(), "write changes");
+    ini.EraseSection("fuzz");
+    ini.Destroy();
 }
 
 } // namespace fuzz_ini

@@ -84,8 +84,8 @@ TEST_P(ParseTest, HoldsWhatTheTextSays)
 {
     const auto& c = GetParam();
     const auto ini = TAsciiIniFile::FromText(c.Text, c.Variant);
-    EXPECT_EQ(CrLfLines(ini->Serialize()), c.Written);
-    EXPECT_FALSE(ini->Changed());
+    EXPECT_EQ(CrLfLines(ini.Serialize()), c.Written);
+    EXPECT_FALSE(ini.Changed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,61 +94,61 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseLookup, NamesCompareCaseBlindButUntrimmed)
 {
     const auto ini = TAsciiIniFile::FromText("[ s ]\r\nk=1\r\n[Screen]\r\nTextColor=3\r\n");
-    EXPECT_EQ(ini->ReadString("s", "k", "def"), "def");
-    EXPECT_EQ(ini->ReadString(" s ", "k", "def"), "1");
-    EXPECT_EQ(ini->ReadString(" S ", "K", "def"), "1");
-    EXPECT_EQ(ini->ReadInteger("SCREEN", "textcolor", 7), 3);
-    EXPECT_EQ(ini->ReadString("screen ", "TextColor", "def"), "def");
-    EXPECT_EQ(ini->ReadString("screen", "TextColor ", "def"), "def");
+    EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+    EXPECT_EQ(ini.ReadString(" s ", "k", "def"), "1");
+    EXPECT_EQ(ini.ReadString(" S ", "K", "def"), "1");
+    EXPECT_EQ(ini.ReadInteger("SCREEN", "textcolor", 7), 3);
+    EXPECT_EQ(ini.ReadString("screen ", "TextColor", "def"), "def");
+    EXPECT_EQ(ini.ReadString("screen", "TextColor ", "def"), "def");
 }
 
 TEST(ParseLookup, CaseMappingIsAsciiOnly)
 {
     const auto ini = TAsciiIniFile::FromText("[\xc4]\r\nk=1\r\n");
-    EXPECT_EQ(ini->ReadString("\xc4", "k", "def"), "1");
-    EXPECT_EQ(ini->ReadString("\xe4", "k", "def"), "def");
+    EXPECT_EQ(ini.ReadString("\xc4", "k", "def"), "1");
+    EXPECT_EQ(ini.ReadString("\xe4", "k", "def"), "def");
 }
 
 TEST(ParseLookup, FirstOfRepeatedKeyAndMergedSectionIsRead)
 {
     const auto ini = TAsciiIniFile::FromText("[s]\r\nk=1\r\n[t]\r\nk=9\r\n[S]\r\nk=2\r\nm=3\r\n");
-    EXPECT_EQ(ini->ReadString("s", "k", ""), "1");
-    EXPECT_EQ(ini->ReadString("s", "m", ""), "3");
-    EXPECT_EQ(ini->ReadString("t", "k", ""), "9");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "1");
+    EXPECT_EQ(ini.ReadString("s", "m", ""), "3");
+    EXPECT_EQ(ini.ReadString("t", "k", ""), "9");
 }
 
 TEST(ParseLookup, UnnamedSectionHoldsEntriesBeforeFirstHeader)
 {
     const auto ini = TAsciiIniFile::FromText("a=1\r\n[s]\r\nb=2\r\n[]\r\nc=3\r\n");
-    EXPECT_EQ(ini->ReadString("", "a", ""), "1");
-    EXPECT_EQ(ini->ReadString("", "c", ""), "3");
-    EXPECT_EQ(ini->ReadString("s", "c", "def"), "def");
+    EXPECT_EQ(ini.ReadString("", "a", ""), "1");
+    EXPECT_EQ(ini.ReadString("", "c", ""), "3");
+    EXPECT_EQ(ini.ReadString("s", "c", "def"), "def");
 }
 
 TEST(ParseLookup, EmptyStoreAnswersDefaultsAndHasNoUnnamedSection)
 {
     const auto ini = TAsciiIniFile::FromText("#only a comment\r\n\r\n");
-    EXPECT_EQ(ini->ReadString("", "x", "def"), "def");
-    EXPECT_EQ(ini->ReadInteger("s", "x", 42), 42);
-    EXPECT_TRUE(ini->ReadBool("s", "x", true));
+    EXPECT_EQ(ini.ReadString("", "x", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("s", "x", 42), 42);
+    EXPECT_TRUE(ini.ReadBool("s", "x", true));
     std::vector<std::string> keys;
-    ini->ReadSection("", keys);
+    ini.ReadSection("", keys);
     EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(ini->Serialize(), "");
+    EXPECT_EQ(ini.Serialize(), "");
 }
 
 TEST(ParseLookup, ReadingNeverCreatesASection)
 {
-    const auto ini = TAsciiIniFile::FromText("[s]\r\nk=1\r\n");
+    auto ini = TAsciiIniFile::FromText("[s]\r\nk=1\r\n");
     std::vector<std::string> lines;
-    ini->ReadString("x", "k", "");
-    ini->ReadInteger("", "k", 0);
-    ini->ReadBool("y", "k", false);
-    ini->ReadSection("z", lines);
-    ini->ReadSectionValues("w", lines);
-    ini->DeleteKey("v", "k");
+    ini.ReadString("x", "k", "");
+    ini.ReadInteger("", "k", 0);
+    ini.ReadBool("y", "k", false);
+    ini.ReadSection("z", lines);
+    ini.ReadSectionValues("w", lines);
+    ini.DeleteKey("v", "k");
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(ini->Serialize(), "[s]\r\n\r\nk=1\r\n\r\n");
+    EXPECT_EQ(ini.Serialize(), "[s]\r\n\r\nk=1\r\n\r\n");
 }
 
 } // namespace

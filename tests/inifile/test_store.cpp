@@ -14,98 +14,98 @@ const std::string kSample = "[program]\r\nRunAtEnd=False\r\nk=1\r\nk=2\r\n[scree
 
 TEST(StoreWrites, KeyKeepsItsFileSpellingAndFirstDuplicateIsReplaced)
 {
-    const auto ini = TAsciiIniFile::FromText(kSample);
-    ini->WriteBool("PROGRAM", "RunatEnd", true);
-    ini->WriteString("program", "K", "9");
-    EXPECT_EQ(CrLfLines(ini->Serialize()),
+    auto ini = TAsciiIniFile::FromText(kSample);
+    ini.WriteBool("PROGRAM", "RunatEnd", true);
+    ini.WriteString("program", "K", "9");
+    EXPECT_EQ(CrLfLines(ini.Serialize()),
         (std::vector<std::string> {
             "[program]", "", "RunAtEnd=True", "k=9", "k=2", "", "[screen]", "", "TextColor=7", "" }));
 }
 
 TEST(StoreWrites, NewKeysAndSectionsGoToTheEnd)
 {
-    const auto ini = TAsciiIniFile::FromText(kSample);
-    ini->WriteString("program", "new", "x");
-    ini->WriteString("Events", "NoOfEvents", "1");
-    ini->WriteString("screen", "BackColor", "1");
-    EXPECT_EQ(CrLfLines(ini->Serialize()),
+    auto ini = TAsciiIniFile::FromText(kSample);
+    ini.WriteString("program", "new", "x");
+    ini.WriteString("Events", "NoOfEvents", "1");
+    ini.WriteString("screen", "BackColor", "1");
+    EXPECT_EQ(CrLfLines(ini.Serialize()),
         (std::vector<std::string> { "[program]", "", "RunAtEnd=False", "k=1", "k=2", "new=x", "", "[screen]", "",
             "TextColor=7", "BackColor=1", "", "[Events]", "", "NoOfEvents=1", "" }));
 }
 
 TEST(StoreWrites, ValueIsStoredWithItsBlanksAndReadsBackTrimmed)
 {
-    const auto ini = TAsciiIniFile::FromText("");
-    ini->WriteString("s", "k", "  v  ");
-    EXPECT_EQ(ini->ReadString("s", "k", ""), "  v  ");
-    const std::string written = ini->Serialize();
+    auto ini = TAsciiIniFile::FromText("");
+    ini.WriteString("s", "k", "  v  ");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "  v  ");
+    const std::string written = ini.Serialize();
     EXPECT_EQ(written, "[s]\r\n\r\nk=  v  \r\n\r\n");
-    EXPECT_EQ(TAsciiIniFile::FromText(written)->ReadString("s", "k", ""), "v");
+    EXPECT_EQ(TAsciiIniFile::FromText(written).ReadString("s", "k", ""), "v");
 }
 
 TEST(StoreWrites, LongEntryIsWrittenWholeAndReadBackCut)
 {
-    const auto ini = TAsciiIniFile::FromText("");
+    auto ini = TAsciiIniFile::FromText("");
     const std::string value(300, 'v');
-    ini->WriteString("s", "key", value);
-    EXPECT_EQ(ini->ReadString("s", "key", ""), value);
-    const std::string written = ini->Serialize();
+    ini.WriteString("s", "key", value);
+    EXPECT_EQ(ini.ReadString("s", "key", ""), value);
+    const std::string written = ini.Serialize();
     EXPECT_NE(written.find("key=" + value + "\r\n"), std::string::npos);
-    EXPECT_EQ(TAsciiIniFile::FromText(written)->ReadString("s", "key", ""), std::string(251, 'v'));
+    EXPECT_EQ(TAsciiIniFile::FromText(written).ReadString("s", "key", ""), std::string(251, 'v'));
 }
 
 TEST(StoreWrites, UnnamedSectionMadeLateIsWrittenLastAndJoinsThePreviousSection)
 {
-    const auto ini = TAsciiIniFile::FromText("[a]\r\nk=1\r\n");
-    ini->WriteString("", "x", "2");
-    EXPECT_EQ(ini->ReadString("", "x", ""), "2");
-    const std::string written = ini->Serialize();
+    auto ini = TAsciiIniFile::FromText("[a]\r\nk=1\r\n");
+    ini.WriteString("", "x", "2");
+    EXPECT_EQ(ini.ReadString("", "x", ""), "2");
+    const std::string written = ini.Serialize();
     EXPECT_EQ(written, "[a]\r\n\r\nk=1\r\n\r\nx=2\r\n");
     const auto reread = TAsciiIniFile::FromText(written);
-    EXPECT_EQ(reread->ReadString("a", "x", ""), "2");
-    EXPECT_EQ(reread->ReadString("", "x", "none"), "none");
+    EXPECT_EQ(reread.ReadString("a", "x", ""), "2");
+    EXPECT_EQ(reread.ReadString("", "x", "none"), "none");
 }
 
 TEST(StoreWrites, UnnamedSectionReadFirstIsWrittenFirstWithoutHeader)
 {
     const auto ini = TAsciiIniFile::FromText("[a]\r\nk=1\r\n[]\r\nu=1\r\n");
-    EXPECT_EQ(ini->Serialize(), "[a]\r\n\r\nk=1\r\n\r\nu=1\r\n");
+    EXPECT_EQ(ini.Serialize(), "[a]\r\n\r\nk=1\r\n\r\nu=1\r\n");
     const auto first = TAsciiIniFile::FromText("u=1\r\n[a]\r\nk=1\r\n");
-    EXPECT_EQ(first->Serialize(), "u=1\r\n[a]\r\n\r\nk=1\r\n\r\n");
+    EXPECT_EQ(first.Serialize(), "u=1\r\n[a]\r\n\r\nk=1\r\n\r\n");
 }
 
 TEST(StoreDeletes, DeleteKeyRemovesOnlyTheFirstEntry)
 {
-    const auto ini = TAsciiIniFile::FromText(kSample);
-    ini->DeleteKey("program", "K");
-    EXPECT_EQ(ini->ReadString("program", "k", ""), "2");
-    ini->DeleteKey("program", "k");
-    ini->DeleteKey("program", "k");
-    ini->DeleteKey("program", "missing");
-    EXPECT_EQ(ini->ReadString("program", "k", "gone"), "gone");
-    EXPECT_EQ(ini->ReadString("program", "RunAtEnd", ""), "False");
+    auto ini = TAsciiIniFile::FromText(kSample);
+    ini.DeleteKey("program", "K");
+    EXPECT_EQ(ini.ReadString("program", "k", ""), "2");
+    ini.DeleteKey("program", "k");
+    ini.DeleteKey("program", "k");
+    ini.DeleteKey("program", "missing");
+    EXPECT_EQ(ini.ReadString("program", "k", "gone"), "gone");
+    EXPECT_EQ(ini.ReadString("program", "RunAtEnd", ""), "False");
 }
 
 TEST(StoreDeletes, EraseSectionRemovesItAndAWriteMakesItAnewAtTheEnd)
 {
-    const auto ini = TAsciiIniFile::FromText(kSample);
-    EXPECT_EQ(ini->ReadString("program", "k", ""), "1"); // program is now the current section
-    ini->EraseSection("PROGRAM");
-    EXPECT_EQ(ini->ReadString("program", "k", "gone"), "gone");
-    ini->WriteString("program", "k", "3");
-    EXPECT_EQ(CrLfLines(ini->Serialize()),
+    auto ini = TAsciiIniFile::FromText(kSample);
+    ini.WriteString("program", "k", "1"); // program is now the current section
+    ini.EraseSection("PROGRAM");
+    EXPECT_EQ(ini.ReadString("program", "k", "gone"), "gone");
+    ini.WriteString("program", "k", "3");
+    EXPECT_EQ(CrLfLines(ini.Serialize()),
         (std::vector<std::string> { "[screen]", "", "TextColor=7", "", "[program]", "", "k=3", "" }));
 }
 
 TEST(StoreLists, ReadSectionAndValuesAppendInOrder)
 {
-    const auto ini = TAsciiIniFile::FromText("[s]\r\na=1\r\nB=\r\na=3\r\n");
-    ini->WriteString("s", "long", std::string(300, 'x'));
+    auto ini = TAsciiIniFile::FromText("[s]\r\na=1\r\nB=\r\na=3\r\n");
+    ini.WriteString("s", "long", std::string(300, 'x'));
     std::vector<std::string> keys { "kept" };
-    ini->ReadSection("S", keys);
+    ini.ReadSection("S", keys);
     EXPECT_EQ(keys, (std::vector<std::string> { "kept", "a", "B", "a", "long" }));
     std::vector<std::string> lines { "kept" };
-    ini->ReadSectionValues("s", lines);
+    ini.ReadSectionValues("s", lines);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "a=1");
     EXPECT_EQ(lines[2], "B=");
@@ -123,9 +123,9 @@ class ChangedTest : public testing::TestWithParam<TChangedCase> { };
 
 TEST_P(ChangedTest, MarksTheStoreAsExpected)
 {
-    const auto ini = TAsciiIniFile::FromText("[s]\r\nk=1\r\nb=True\r\n");
-    GetParam().Operation(*ini);
-    EXPECT_EQ(ini->Changed(), GetParam().Changed);
+    auto ini = TAsciiIniFile::FromText("[s]\r\nk=1\r\nb=True\r\n");
+    GetParam().Operation(ini);
+    EXPECT_EQ(ini.Changed(), GetParam().Changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ChangedTest,
@@ -152,7 +152,7 @@ TEST(StoreErrors, ErrorRaisesEIniFileErrorWithTheMessage)
 {
     const auto ini = TAsciiIniFile::FromText("");
     try {
-        ini->Error("some text");
+        ini.Error("some text");
         FAIL() << "no exception";
     } catch (const EIniFileError& e) {
         EXPECT_STREQ(e.what(), "some text");

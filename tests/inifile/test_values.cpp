@@ -32,9 +32,9 @@ class IntegerTest : public testing::TestWithParam<TIntCase> { };
 TEST_P(IntegerTest, ReadsAsExpected)
 {
     const auto& c = GetParam();
-    const auto ini = TAsciiIniFile::FromText("", c.Variant);
-    ini->WriteString("s", "k", c.Text);
-    EXPECT_EQ(ini->ReadInteger("s", "k", kDef), c.Expected);
+    auto ini = TAsciiIniFile::FromText("", c.Variant);
+    ini.WriteString("s", "k", c.Text);
+    EXPECT_EQ(ini.ReadInteger("s", "k", kDef), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setup, IntegerTest,
@@ -77,9 +77,9 @@ class BoolTest : public testing::TestWithParam<std::tuple<TIniVariant, TBoolCase
 TEST_P(BoolTest, ReadsAsExpected)
 {
     const auto& [variant, c] = GetParam();
-    const auto ini = TAsciiIniFile::FromText("", variant);
-    ini->WriteString("s", "k", c.Text);
-    EXPECT_EQ(ini->ReadBool("s", "k", c.Default), c.Expected);
+    auto ini = TAsciiIniFile::FromText("", variant);
+    ini.WriteString("s", "k", c.Text);
+    EXPECT_EQ(ini.ReadBool("s", "k", c.Default), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, BoolTest,
@@ -95,36 +95,36 @@ TEST(ValuesFromText, EmptyIntegerIsZeroForSetupAndDefaultForDaemon)
     const std::string text = "[screen]\r\nTextColor=\r\nBackColor = $1F \r\nWarnColor=-$1F\r\n";
     const auto setup = TAsciiIniFile::FromText(text, S);
     const auto daemon = TAsciiIniFile::FromText(text, D);
-    EXPECT_EQ(setup->ReadInteger("screen", "TextColor", 7), 0);
-    EXPECT_EQ(daemon->ReadInteger("screen", "TextColor", 7), 7);
-    EXPECT_EQ(setup->ReadInteger("screen", "BackColor", 1), 31);
-    EXPECT_EQ(daemon->ReadInteger("screen", "BackColor", 1), 31);
-    EXPECT_EQ(setup->ReadInteger("screen", "WarnColor", 12), 12);
-    EXPECT_EQ(daemon->ReadInteger("screen", "WarnColor", 12), -31);
+    EXPECT_EQ(setup.ReadInteger("screen", "TextColor", 7), 0);
+    EXPECT_EQ(daemon.ReadInteger("screen", "TextColor", 7), 7);
+    EXPECT_EQ(setup.ReadInteger("screen", "BackColor", 1), 31);
+    EXPECT_EQ(daemon.ReadInteger("screen", "BackColor", 1), 31);
+    EXPECT_EQ(setup.ReadInteger("screen", "WarnColor", 12), 12);
+    EXPECT_EQ(daemon.ReadInteger("screen", "WarnColor", 12), -31);
 }
 
 TEST(ValuesFromText, MissingSectionOrKeyGivesDefault)
 {
     const auto ini = TAsciiIniFile::FromText("[s]\r\nk=5\r\n", S);
-    EXPECT_EQ(ini->ReadInteger("t", "k", kDef), kDef);
-    EXPECT_EQ(ini->ReadInteger("s", "m", kDef), kDef);
-    EXPECT_TRUE(ini->ReadBool("s", "m", true));
-    EXPECT_EQ(ini->ReadString("s", "m", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("t", "k", kDef), kDef);
+    EXPECT_EQ(ini.ReadInteger("s", "m", kDef), kDef);
+    EXPECT_TRUE(ini.ReadBool("s", "m", true));
+    EXPECT_EQ(ini.ReadString("s", "m", "def"), "def");
 }
 
 TEST(ValueWriters, WritePlainDecimalAndTheBooleanTexts)
 {
-    const auto ini = TAsciiIniFile::FromText("", S);
-    ini->WriteInteger("s", "neg", -5);
-    ini->WriteInteger("s", "min", kMin);
-    ini->WriteInteger("s", "max", kMax);
-    ini->WriteBool("s", "yes", true);
-    ini->WriteBool("s", "no", false);
+    auto ini = TAsciiIniFile::FromText("", S);
+    ini.WriteInteger("s", "neg", -5);
+    ini.WriteInteger("s", "min", kMin);
+    ini.WriteInteger("s", "max", kMax);
+    ini.WriteBool("s", "yes", true);
+    ini.WriteBool("s", "no", false);
     EXPECT_EQ(
-        ini->Serialize(), "[s]\r\n\r\nneg=-5\r\nmin=-2147483648\r\nmax=2147483647\r\nyes=True\r\nno=False\r\n\r\n");
-    EXPECT_EQ(ini->ReadInteger("s", "min", 0), kMin);
-    EXPECT_TRUE(ini->ReadBool("s", "yes", false));
-    EXPECT_FALSE(ini->ReadBool("s", "no", true));
+        ini.Serialize(), "[s]\r\n\r\nneg=-5\r\nmin=-2147483648\r\nmax=2147483647\r\nyes=True\r\nno=False\r\n\r\n");
+    EXPECT_EQ(ini.ReadInteger("s", "min", 0), kMin);
+    EXPECT_TRUE(ini.ReadBool("s", "yes", false));
+    EXPECT_FALSE(ini.ReadBool("s", "no", true));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -20,21 +22,101 @@ protected:
     TTempDir dir_;
 };
 
-TEST_F(WriteBackTest, WritesSectionsInOrderWithCrLfAndDropsComments)
+// One write of a test: a text, an integer or a boolean under a section and key.
+struct TWrite {
+    std::string Section;
+    std::string Key;
+    std::variant<std::string, std::int32_t, bool> Value;
+};
+
+// The text the store holds for a write.
+std::string WrittenText(const TWrite& write)
 {
-    const std::string path = dir_.File("velkodar.cfg");
-    fs::copy_file(kFixtures + "/sample.cfg", path);
-    TAsciiIniFile ini(path);
-    EXPECT_EQ(ini.ReadString("", "owner", ""), "me");
-    EXPECT_EQ(ini.ReadInteger("PROGRAM", "signtime", 5), 0);
-    ini.WriteString("program", "editor", "tedit.exe");
-    ini.WriteInteger("screen", "textcolor", 5);
-    ini.WriteInteger("Events", "NoOfEvents", 2);
-    ini.Destroy();
-    EXPECT_FALSE(ini.Changed());
-    EXPECT_EQ(ReadBytes(path), ReadBytes(kFixtures + "/sample.written"));
-    EXPECT_EQ(ReadBytes(path), TAsciiIniFile::FromText(ReadBytes(path))->Serialize());
+    if (const auto* text = std::get_if<std::string>(&write.Value))
+        return *text;
+    if (const auto* number = std::get_if<std::int32_t>(&write.Value))
+        return std::to_string(*number);
+    return std::get<bool>(write.Value) ? "True" : "False";
 }
+
+void Apply(TAsciiIniFile& ini, const TWrite& write)
+{
+    if (const auto* text = std::get_if<std::string>(&write.Value))
+        ini.WriteString(write.Section, write.Key, *text);
+    else if (const auto* number = std::get_if<std::int32_t>(&write.Value))
+        ini.WriteInteger(write.Section, write.Key, *number);
+    else
+        ini.WriteBool(write.Section, write.Key, std::get<bool>(write.Value));
+}
+
+struct TRead {
+    std::string Section;
+    std::string Key;
+    std::string Expected;
+};
+
+struct TRoundTripCase {
+    const char* Name;
+    TIniVariant Variant;
+    const char* ReadFile; // fixture copied in place first; none for a file that does not exist yet
+    std::vector<TRead> Reads; // answered before the writes
+    std::vector<TWrite> Writes;
+    const char* Written; // fixture with the exact bytes of the write-back
+};
+
+class RoundTripTest : public testing::TestWithParam<TRoundTripCase> {
+protected:
+    TTempDir dir_;
+};
+
+// Read the file, apply the writes, write back: the exact bytes; reading those again answers every
+// write and writing them again changes nothing.
+TEST_P(RoundTripTest, WritesTheExpectedBytesAndReadsThemBack)
+{
+    const auto& c = GetParam();
+    const std::string path = dir_.File("velkodar.cfg");
+    if (c.ReadFile)
+        fs::copy_file(kFixtures + "/" + c.ReadFile, path);
+    {
+        TAsciiIniFile ini(path, c.Variant);
+        for (const auto& read : c.Reads)
+            EXPECT_EQ(ini.ReadString(read.Section, read.Key, "missing"), read.Expected) << read.Key;
+        for (const auto& write : c.Writes)
+            Apply(ini, write);
+        ini.Destroy();
+        EXPECT_FALSE(ini.Changed());
+    }
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written, ReadBytes(kFixtures + "/" + c.Written));
+    const TAsciiIniFile reread(path, c.Variant);
+    for (const auto& write : c.Writes)
+        EXPECT_EQ(reread.ReadString(write.Section, write.Key, "missing"), WrittenText(write)) << write.Key;
+    EXPECT_EQ(reread.Serialize(), written);
+}
+
+const std::string kLong(250, 'x');
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTripTest,
+    testing::Values(TRoundTripCase { "MixedLineEndsCommentsAndRepeats", TIniVariant::Setup, "sample.cfg",
+                        { { "", "owner", "me" }, { "PROGRAM", "signtime", "0" }, { "Program", "CheckConfig", "True" } },
+                        { { "program", "editor", std::string("tedit.exe") }, { "screen", "textcolor", 5 },
+                            { "Events", "NoOfEvents", 2 } },
+                        "sample.written" },
+        TRoundTripCase { "HandWrittenFile", TIniVariant::Setup, "handwritten.cfg",
+            { { "", "Version", "2" }, { "program", "Editor", "e.exe" }, { "Program", "Note", "a\tb" },
+                { "Program", "Long", kLong }, { "Screen", "TextColor", "7" }, { "Lost", "k", "missing" } },
+            { { "program", "RunatEnd", true }, { "", "Owner", std::string("you") }, { "screen", "TextColor", -1 },
+                { "Events", "NoOfEvents", 0 } },
+            "handwritten.written" },
+        TRoundTripCase { "WindowPositionIntoASavedFile", TIniVariant::Setup, "positions.cfg", {},
+            { { "Positions", "MainLeft", -8 }, { "positions", "maintop", 40 } }, "positions.written" },
+        TRoundTripCase { "DaemonLinesEndOnlyAtCr", TIniVariant::Daemon, "daemonlines.cfg",
+            { { "s", "k", "missing" }, { "s", "m", "2" } }, { { "s", "k", std::string("3") } }, "daemonlines.written" },
+        TRoundTripCase { "NewFile", TIniVariant::Setup, nullptr, {},
+            { { "Program", "Editor", std::string("e.exe") }, { "Program", "CheckConfig", false },
+                { "Events", "NoOfEvents", 1 }, { "Event 1", "Name", std::string("Backup") } },
+            "new.written" }),
+    [](const auto& c) { return std::string(c.param.Name); });
 
 TEST_F(WriteBackTest, CleanStoreLeavesTheFileAlone)
 {
@@ -99,13 +181,12 @@ TEST_F(WriteBackTest, EmptyFileNameNeverTouchesTheDisk)
     fs::current_path(dir_.Path());
     {
         TAsciiIniFile ini("");
-        EXPECT_EQ(ini.GetFileName(), "");
         ini.WriteString("s", "k", "v");
         EXPECT_EQ(ini.ReadString("s", "k", ""), "v");
         EXPECT_NO_THROW(ini.Destroy());
         auto text = TAsciiIniFile::FromText("[s]\r\nk=1\r\n");
-        text->WriteString("s", "k", "2");
-        EXPECT_NO_THROW(text->Destroy());
+        text.WriteString("s", "k", "2");
+        EXPECT_NO_THROW(text.Destroy());
     }
     {
         TAsciiIniFile dropped("");
@@ -122,7 +203,6 @@ TEST_F(WriteBackTest, DestructorWritesBackWithoutDestroy)
     {
         TAsciiIniFile ini(path);
         ini.WriteInteger("positions", "mainleft", 10);
-        EXPECT_EQ(ini.GetFileName(), path);
     }
     EXPECT_EQ(ReadBytes(path), "[positions]\r\n\r\nmainleft=10\r\n\r\n");
 }
