@@ -101,7 +101,10 @@ QRadioButton* TRadioGroup::Item(int index) const
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect)
 {
-    return Place(new QLabel(caption, parent), name, rect);
+    auto* label = Place(new QLabel(caption, parent), name, rect);
+    // A label may show a file name: never as rich text.
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& rect, const QString& text)
