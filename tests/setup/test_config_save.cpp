@@ -89,7 +89,7 @@ TEST(CoreSaveConfig, SignTimeWritesZeroWhenUntickedAndConvertsWhenTicked)
         TMessages messages;
         SaveConfig(setup, controls, messages.Sink());
         auto ini = TAsciiIniFile::FromText(ReadBytes(dir.File("velkodar.cfg")));
-        EXPECT_EQ(ini->ReadString("program", "signtime", "?"), c.Written) << c.Ticked << " " << c.Text;
+        EXPECT_EQ(ini.ReadString("program", "signtime", "?"), c.Written) << c.Ticked << " " << c.Text;
     }
 }
 
@@ -189,9 +189,9 @@ TEST(CoreSaveConfig, SideFileThatCannotBeWrittenIsReportedAndTheSaveGoesOn)
         std::vector<std::string>({ "cannot save kill list to file killdir",
             "cannot save datetime list of event event 2 to file " + saved.Dir.File("e2list.vkd") }));
     auto ini = TAsciiIniFile::FromText(ReadBytes(saved.Dir.File("velkodar.cfg")));
-    EXPECT_EQ(ini->ReadString("internet", "EmailTo", ""), "new@example.org");
-    EXPECT_EQ(ini->ReadString("shutdown", "ShutdownKillListFile", ""), "killdir");
-    EXPECT_EQ(ini->ReadString("Event 3", "Name", ""), "event 3");
+    EXPECT_EQ(ini.ReadString("internet", "EmailTo", ""), "new@example.org");
+    EXPECT_EQ(ini.ReadString("shutdown", "ShutdownKillListFile", ""), "killdir");
+    EXPECT_EQ(ini.ReadString("Event 3", "Name", ""), "event 3");
 }
 
 TEST(CoreSaveConfig, EmptyKillFileNameIsReportedWithNothingAfterTheText)
@@ -201,7 +201,7 @@ TEST(CoreSaveConfig, EmptyKillFileNameIsReportedWithNothingAfterTheText)
     saved.Save();
     EXPECT_EQ(saved.Messages.Texts, std::vector<std::string>({ "cannot save kill list to file " }));
     auto ini = TAsciiIniFile::FromText(ReadBytes(saved.Dir.File("velkodar.cfg")));
-    EXPECT_EQ(ini->ReadString("shutdown", "ShutdownKillListFile", "?"), "");
+    EXPECT_EQ(ini.ReadString("shutdown", "ShutdownKillListFile", "?"), "");
 }
 
 TEST(CoreSaveEvents, DeletedEventLeavesTheHigherSectionAndFile)
@@ -212,9 +212,9 @@ TEST(CoreSaveEvents, DeletedEventLeavesTheHigherSectionAndFile)
     saved.Controls.CBEName.erase(saved.Controls.CBEName.begin() + 1);
     saved.Save();
     auto ini = TAsciiIniFile::FromText(ReadBytes(saved.Dir.File("velkodar.cfg")));
-    EXPECT_EQ(ini->ReadInteger("Events", "NoOfEvents", -1), 2);
-    EXPECT_EQ(ini->ReadString("Event 2", "Name", ""), "event 3");
-    EXPECT_EQ(ini->ReadString("Event 3", "Name", ""), "event 3");
+    EXPECT_EQ(ini.ReadInteger("Events", "NoOfEvents", -1), 2);
+    EXPECT_EQ(ini.ReadString("Event 2", "Name", ""), "event 3");
+    EXPECT_EQ(ini.ReadString("Event 3", "Name", ""), "event 3");
     EXPECT_EQ(ReadBytes(saved.Dir.File("e2list.vkd")), "01.01.2027 03:00:00\r\n");
     EXPECT_EQ(StateOf(saved.Dir.File("e3list.vkd")), e3);
 }
@@ -229,9 +229,9 @@ TEST(CoreSaveEvents, PositionWithoutRecordIsPassedOver)
     TMessages messages;
     SaveConfig(setup, controls, messages.Sink());
     auto ini = TAsciiIniFile::FromText(ReadBytes(dir.File("velkodar.cfg")));
-    EXPECT_EQ(ini->ReadInteger("Events", "NoOfEvents", -1), 2);
+    EXPECT_EQ(ini.ReadInteger("Events", "NoOfEvents", -1), 2);
     std::vector<std::string> keys;
-    ini->ReadSection("Event 2", keys);
+    ini.ReadSection("Event 2", keys);
     EXPECT_TRUE(keys.empty());
     EXPECT_TRUE(fs::exists(dir.File("e1list.vkd")));
     EXPECT_FALSE(fs::exists(dir.File("e2list.vkd")));
