@@ -77,6 +77,8 @@ public:
     void Button1OnClick();
     // Shows event n on the event pages; n 0 (no event) resets them.
     void ShowEvent(int n);
+    // Stores the event pages into event n's record; nothing when no name is selected.
+    void StoreEvent(int n);
     // Page "Events advanced"
     void ChBESemPathOnClick();
     void EdESemPathOnExit();

@@ -127,3 +127,7 @@ void TFMain::Button1OnClick()
 void TFMain::ShowEvent(int)
 {
 }
+
+void TFMain::StoreEvent(int)
+{
+}
