@@ -38,13 +38,14 @@ protected:
 
 TEST_F(SummerTimeBinary, DailyStartRunsOnceThroughTheRepeatedHour)
 {
-    // 02:27 summer time; the simulated hour and six minutes up to 02:33 winter time take 40 s.
+    // From 02:27 summer time; 44 s are 73 simulated minutes, to 02:40 winter time less the
+    // daemon's own start.
     setenv("TZ", "Europe/Berlin", 1);
     setenv("VKD_TEST_CLOCK", "2024-10-27 00:27:00*100", 1);
     const auto started = std::chrono::steady_clock::now();
     Start();
     ASSERT_TRUE(WaitForFile("velkodar.pid", 20)) << ReadText("stdout.txt");
-    std::this_thread::sleep_until(started + std::chrono::seconds(41));
+    std::this_thread::sleep_until(started + std::chrono::seconds(44));
     WriteText("end.sem", "0\r\n");
     EXPECT_EQ(Wait(30), 0) << ReadText("stdout.txt");
 
