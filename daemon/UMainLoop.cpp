@@ -138,9 +138,10 @@ bool StartDueEvents()
     return started;
 }
 
-bool ClockJumped(TDateTime previous)
+// Compared on the real clock: a change of summer time moves only the local offset.
+bool ClockJumped(std::int64_t previousMs)
 {
-    return std::llabs(DateTimeToMs(Now()) - DateTimeToMs(previous)) > kClockJumpMs;
+    return std::llabs(RealNowMs() - previousMs) > kClockJumpMs;
 }
 
 // The time text without its characters 6 to 8: hours and minutes of a two-digit time.
@@ -164,7 +165,7 @@ void BeginSchedule(TLoopState& state)
     LastEventTime = "<no time>";
     LastDelay = 0;
     state.SignMark = false;
-    state.PreviousPass = Now();
+    state.PreviousPassMs = RealNowMs();
     ReadPassClock();
     Con().ClrScr();
     SortEvents();
@@ -193,13 +194,13 @@ void RunPass(TLoopState& state)
         SortEvents();
         ClearStatusAndRedraw();
     }
-    if (ClockJumped(state.PreviousPass)) {
+    if (ClockJumped(state.PreviousPassMs)) {
         LogAlways('!',
             "someone changed the time... I'm going to reread config, recalculate and resort the "
             "events now.");
         ReadConfigAgain();
     }
-    state.PreviousPass = Now();
+    state.PreviousPassMs = RealNowMs();
 }
 
 void Schedule()

@@ -3,10 +3,12 @@
 
 #include "DateUtils.h"
 
+#include <cstdint>
+
 // What lives only while the loop runs.
 struct TLoopState {
     bool SignMark = false; // the sign-of-life line of the current hour is written
-    TDateTime PreviousPass = 0.0; // moment of the previous pass
+    std::int64_t PreviousPassMs = 0; // real (UTC) time of the previous pass, RealNowMs()
 };
 
 // Runs passes until LastKey is a lower-case q.

@@ -45,7 +45,7 @@ protected:
         SignHour = 10;
         ReadConfig(kIdleConfig);
         WriteHeader();
-        state_.PreviousPass = Now();
+        state_.PreviousPassMs = RealNowMs();
     }
     void TearDown() override
     {
@@ -308,6 +308,44 @@ TEST_P(ClockJumpTest, RereadsAfterAJumpOfMoreThanAMinute)
 INSTANTIATE_TEST_SUITE_P(Deltas, ClockJumpTest,
     ::testing::Values(TJumpCase { 6000, false }, TJumpCase { 60000, false }, TJumpCase { 60001, true },
         TJumpCase { 3600000, true }, TJumpCase { -60001, true }, TJumpCase { -3600000, true }));
+
+// A change of summer time moves the local clock by an hour but not the real one: no jump.
+// Setting the clock back by hand is one, also in a zone with summer time.
+struct TZoneJumpCase {
+    const char* Zone;
+    TDateTime ChangeUtc; // real moment of a change
+    std::int64_t SetByHandMs; // 0: the clock runs on through the change
+    int Jumps;
+};
+
+class ZoneJumpTest : public MainLoopTest, public ::testing::WithParamInterface<TZoneJumpCase> {
+    EnvRestore tz_ { "TZ" };
+};
+
+TEST_P(ZoneJumpTest, OnlyAMoveOfTheRealClockIsAJump)
+{
+    const TZoneJumpCase& c = GetParam();
+    setenv("TZ", c.Zone, 1);
+    clock_.SetRealMs(DateTimeToMs(c.ChangeUtc) - 30 * 60000);
+    BeginSchedule(state_);
+    RunPasses(600, 6000); // half an hour before the change to half an hour after it
+    if (c.SetByHandMs != 0) {
+        clock_.Advance(c.SetByHandMs);
+        RunPasses(10, 6000);
+    }
+    EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now."),
+        c.Jumps);
+    EXPECT_EQ(CountLog("config read."), c.Jumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneJumpTest,
+    ::testing::Values(TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 3, 31) + EncodeTime(1, 0, 0), 0, 0 },
+        TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 10, 27) + EncodeTime(1, 0, 0), 0, 0 },
+        TZoneJumpCase { "Australia/Sydney", EncodeDate(2024, 10, 5) + EncodeTime(16, 0, 0), 0, 0 },
+        TZoneJumpCase { "Australia/Sydney", EncodeDate(2024, 4, 6) + EncodeTime(16, 0, 0), 0, 0 },
+        TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 10, 27) + EncodeTime(1, 0, 0), -2 * 3600000, 1 },
+        TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 7, 1) + EncodeTime(10, 0, 0), -2 * 3600000, 1 }));
 
 TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
 {
