@@ -392,8 +392,17 @@ void TEvent::UpdateNextStart()
     const std::int64_t decided = RealMinute(LastStartRealMs());
     if (decided == minute || decided == minute - 1)
         follow = (decided + 1) * kMsMinute;
-    CalcNextDateTimeReal(follow);
-    ProofDateTime();
+    try {
+        CalcNextDateTimeReal(follow);
+        ProofDateTime();
+    } catch (const EConvertError&) {
+        // No date can hold the next start: the event starts by semaphore or key only.
+        EDateTime = -1.0;
+        HasError = true;
+        notime = true;
+        ErrorText = "next start lies beyond year 9999.";
+        Trace(1, "  error: next start of " + Name + " cannot be formed.");
+    }
 }
 
 std::int64_t TEvent::NextStartRealMs() const

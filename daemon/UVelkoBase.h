@@ -72,6 +72,7 @@ public:
     void ProofConfig();
     // Next start from now: CalcNextDateTime, then ProofDateTime. After a start decided in the
     // current or the previous minute the next start is the first one from the minute after it.
+    // A next start that no date can hold puts the event in error (started by semaphore or key only).
     void UpdateNextStart();
     // Moves EDateTime to the first moment at or after followTime that the repeats, the daily
     // and weekday rules, the list and the month end allow; nothing for semaphore-only events
