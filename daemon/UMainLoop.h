@@ -2,11 +2,16 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "FileWatch.h"
+
+#include <string>
+#include <vector>
 
 // What lives only while the loop runs.
 struct TLoopState {
     bool SignMark = false; // the sign-of-life line of the current hour is written
     TDateTime PreviousPass = 0.0; // moment of the previous pass
+    TFileWatch Watch; // the semaphore and configuration files whose change ends the idle wait
 };
 
 // Runs passes until LastKey is a lower-case q.
@@ -35,9 +40,13 @@ void ReadConfigAgain();
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.
 [[noreturn]] void EndBySemaphore();
-// The idle part of a pass: date, time and activity mark, keys polled every 100 ms for about
-// six seconds, then the key command.
-void ShowActivity();
+// The idle part of a pass: date, time and activity mark, then a wait of six seconds that ends
+// early at the next minute's start, at a key or (Watch) when a watched file appears or changes;
+// then the key command. Without an interactive console there are no marks and no keys.
+void ShowActivity(TFileWatch* watch = nullptr);
+// The names whose change brings the next pass forward: the end and reread semaphores, the
+// events' start semaphores and, with CheckConfig, the configuration file.
+std::vector<std::string> WatchedPaths();
 
 // Starts the daily log mail without waiting for it; tests may replace it.
 using TLogMailStarter = void (*)();

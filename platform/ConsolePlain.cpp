@@ -24,6 +24,7 @@ public:
     }
 
     void LineEnded(const TScreen& screen, int y) override { sink_(TrimmedLine(screen, y)); }
+    bool Interactive() const override { return false; }
 
     // A line begun but not ended is still worth keeping.
     void Stop(const TScreen& screen) override
