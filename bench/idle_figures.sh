@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 
 now() { date +%s.%N; }
+lines() { if [ -f "$1" ]; then wc -l < "$1"; else echo 0; fi; }
 # Sum over the process's threads of a field of status, or of schedstat's time on the CPU (ns).
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
@@ -47,10 +48,12 @@ write_script stamp.sh 'date +%s.%N >> "$1"'
 config() {
   local first=$1 n far
   far=$(date -d '+3 hours' +%H:%M)
-  printf '[program]\r\nEndSem=%s\r\n[Events]\r\nNoOfEvents=99\r\n[Event 1]\r\nName=e1\r\n%s' "$work/end.sem" "$first"
+  printf '[program]\r\nEndSem=%s\r\n[Events]\r\nNoOfEvents=99\r\n[Event 1]\r\nName=e1\r\n%b' "$work/end.sem" "$first"
   for n in $(seq 2 99); do
     printf '[Event %d]\r\nName=e%d\r\nProgram=%s\r\n' "$n" "$n" "$work/stamp.sh"
-    if [ $((n % 2)) -eq 0 ]; then printf 'RunSemOnly=True\r\nSemPath=%s\r\n' "$work/sems/e$n.sem"
+    if [ $((n % 2)) -eq 0 ]; then
+      printf 'RunSemOnly=True\r\nSemPath=%s\r\nDelSemAfterStart=True\r\nParameters=%s\r\n' \
+        "$work/sems/e$n.sem" "$work/sem.txt"
     else printf 'RunDaily=True\r\nTime=%s\r\n' "$far"; fi
   done
 }
@@ -81,16 +84,22 @@ stop_daemon "$daemon_pid"
 
 echo "== start latency: due minute (${minutes} minutes) and semaphore creation"
 config "Program=$work/stamp.sh\r\nParameters=$work/due.txt\r\nRunEveryXMin=1\r\nTime=00:00\r\nRunDaily=True\r\n" \
-  | sed "s#SemPath=$work/sems/e2.sem#SemPath=$work/sems/go.sem\r\nDelSemAfterStart=True\r\nParameters=$work/sem.txt#" \
   > "$work/starts.cfg"
 start_plain starts.cfg
 end=$(( $(date +%s) + minutes * 60 ))
 : > "$work/created.txt"
+# Each sample takes the semaphore of another event: an event starts at most once a minute.
+sample=2
 while [ "$(date +%s)" -lt "$end" ]; do
+  [ "$sample" -le 98 ] || { sleep 1; continue; }
   sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 1 + r % 300 / 100 }')"
-  before=$(wc -l < "$work/sem.txt" 2>/dev/null || echo 0)
-  now >> "$work/created.txt"; : > "$work/sems/go.sem"
-  while [ "$(wc -l < "$work/sem.txt" 2>/dev/null || echo 0)" -le "$before" ]; do sleep 0.01; done
+  before=$(lines "$work/sem.txt")
+  now >> "$work/created.txt"; : > "$work/sems/e$sample.sem"
+  sample=$((sample + 2))
+  for _ in $(seq 1000); do
+    [ "$(lines "$work/sem.txt")" -gt "$before" ] && break
+    sleep 0.01
+  done
 done
 stop_daemon "$daemon_pid"
 due=$(awk '{ print $1 - int($1 / 60) * 60 }' "$work/due.txt" | awk '$1 < 30' | stats_ms)
@@ -127,6 +136,6 @@ if command -v cron > /dev/null; then
   crontab -l > "$cron_saved" 2>/dev/null || : > "$cron_saved"
   { cat "$cron_saved"; echo "* * * * * date +\%s.\%N >> $work/cron.txt"; } | crontab -
   echo "cron idle: $(idle_figures "$cron_pid" "$idle")"
-  while [ "$(wc -l < "$work/cron.txt" 2>/dev/null || echo 0)" -lt "$minutes" ]; do sleep 1; done
+  while [ "$(lines "$work/cron.txt")" -lt "$minutes" ]; do sleep 1; done
   echo "cron due minute to start: median (max) $(awk '{ print $1 - int($1 / 60) * 60 }' "$work/cron.txt" | stats_ms)"
 fi

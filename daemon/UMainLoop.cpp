@@ -37,7 +37,8 @@ struct TActivityMark {
     int Tick;
     const char* Mark;
 };
-constexpr TActivityMark kActivityMarks[] = { { 1, "|" }, { 15, "/" }, { 30, "-" }, { 45, "\\" } };
+// Tick 1's "|" is already on the screen, written with the "]" before the wait: no wake-up for it.
+constexpr TActivityMark kActivityMarks[] = { { 15, "/" }, { 30, "-" }, { 45, "\\" } };
 
 // SendLogfile copies the settings here and gathers and sends the log in a thread of its own.
 void StartLogMailThread()

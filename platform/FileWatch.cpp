@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <fnmatch.h>
+#include <functional>
 #include <glob.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -58,10 +59,19 @@ TFileWatch::~TFileWatch()
 
 void TFileWatch::Watch(const std::vector<std::string>& names)
 {
-    if (fd_ < 0 || (names == names_ && !incomplete_))
+    // The order does not matter (the caller's table is sorted anew for each pass), so the same
+    // names are told by their count and the sum and exclusive or of their hashes.
+    TNamesKey key { names.size(), 0, 0 };
+    for (const auto& name : names) {
+        const std::size_t hash = std::hash<std::string> {}(name);
+        key.Sum += hash;
+        key.Xor ^= hash;
+    }
+    if (fd_ < 0 || (key == key_ && !incomplete_))
         return;
     Clear();
-    names_ = names;
+    key_ = key;
+    std::map<std::string, std::vector<std::string>> byDirectory;
     for (const auto& name : names) {
         if (name.empty())
             continue;
@@ -72,18 +82,21 @@ void TFileWatch::Watch(const std::vector<std::string>& names)
         if (dirs.empty())
             incomplete_ = true;
         for (const auto& d : dirs)
-            AddDirectory(d, pattern);
+            byDirectory[d].push_back(pattern);
     }
+    for (const auto& [dir, patterns] : byDirectory)
+        AddDirectory(dir, patterns);
 }
 
-void TFileWatch::AddDirectory(const std::string& dir, const std::string& pattern)
+void TFileWatch::AddDirectory(const std::string& dir, const std::vector<std::string>& patterns)
 {
     const int wd = inotify_add_watch(fd_, dir.c_str(), kMask);
     if (wd < 0) {
         incomplete_ = true;
         return;
     }
-    patterns_[wd].push_back(pattern);
+    auto& watched = patterns_[wd];
+    watched.insert(watched.end(), patterns.begin(), patterns.end());
 }
 
 void TFileWatch::Clear()
@@ -110,9 +123,13 @@ bool TFileWatch::TakeChange()
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            if ((event->mask & IN_IGNORED) != 0)
-                incomplete_ = true; // the directory went away: watch it again once it is back
             const auto patterns = patterns_.find(event->wd);
+            if ((event->mask & IN_IGNORED) != 0 && patterns != patterns_.end()) {
+                // The directory went away: watch it again once it is back.
+                patterns_.erase(patterns);
+                incomplete_ = true;
+                continue;
+            }
             if (!Counts(*event))
                 continue;
             if ((event->mask & IN_Q_OVERFLOW) != 0 || event->len == 0) {

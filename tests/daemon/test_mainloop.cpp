@@ -597,8 +597,8 @@ TEST_F(MainLoopTest, ActivityMarksComeAtTheirTicks)
     clock_.OnSleep([&](TTestClock& c) { shown.emplace_back(c.NowMs() - start, Con().LineText(4).substr(70, 1)); });
     ShowActivity();
     clock_.OnSleep({});
-    const std::vector<std::pair<std::int64_t, std::string>> expected { { 100, "|" }, { 1500, "|" }, { 3000, "/" },
-        { 4500, "-" }, { 6000, "\\" } };
+    const std::vector<std::pair<std::int64_t, std::string>> expected { { 1500, "|" }, { 3000, "/" }, { 4500, "-" },
+        { 6000, "\\" } };
     EXPECT_EQ(shown, expected); // each mark is drawn once its moment is reached, and no wake-up in between
     EXPECT_EQ(Con().LineText(4).substr(70, 2), "\\]");
 }
@@ -610,7 +610,7 @@ TEST_F(MainLoopTest, MarksAfterTheMinutesStartAreLeftOut)
     clock_.OnSleep([&](TTestClock&) { ++wakes; });
     ShowActivity();
     clock_.OnSleep({});
-    EXPECT_EQ(wakes, 3); // ticks 1 and 15, then the minute's start
+    EXPECT_EQ(wakes, 2); // tick 15, then the minute's start
     EXPECT_EQ(Con().LineText(4).substr(70, 1), "/");
 }
 
@@ -684,9 +684,9 @@ TEST_F(MainLoopTest, WithoutNotificationsThePassesStillComeEverySixSeconds)
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::int64_t> passes;
     const auto start = clock_.NowMs();
-    // A pass reads the clock for its sort first: note the moment of each idle wait's first wake.
+    // Each idle wait wakes first at its tick 15, 1.5 s after its pass.
     clock_.OnSleep([&](TTestClock& c) {
-        if (std::this_thread::get_id() == mainThread && (c.NowMs() - start) % 6000 == 100)
+        if (std::this_thread::get_id() == mainThread && (c.NowMs() - start) % 6000 == 1500)
             passes.push_back((c.NowMs() - start) / 6000);
         if (c.NowMs() - start >= 30000)
             Con().PushKey('q');
