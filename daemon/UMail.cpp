@@ -1,6 +1,7 @@
 #include "UMail.h"
 
 #include "Clock.h"
+#include "CrashSignals.h"
 #include "Errors.h"
 #include "Files.h"
 #include "Paths.h"
@@ -199,8 +200,11 @@ void SendLogfile()
 
 void WaitForMails(int milliseconds)
 {
+    // A break signal cuts the wait short; the caller decides what it means.
+    const std::vector<TWaitSource> breakSource { { BreakSignalFd(), BreakPending } };
     for (int waited = 0; activeMails > 0 && waited < milliseconds; waited += kMailWaitStepMs)
-        SleepMs(kMailWaitStepMs);
+        if (Clock().Wait(kMailWaitStepMs, breakSource) >= 0)
+            return;
 }
 
 bool MailsPending()
