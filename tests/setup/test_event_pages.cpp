@@ -264,6 +264,28 @@ TEST_F(EventPages, LeavingTimeAndDateFieldsChecksThemOnce)
     EXPECT_TRUE(run.Log[5][2].rfind("'' is not a valid time. Example: ", 0) == 0) << run.Log[5][2];
 }
 
+TEST_F(EventPages, AnEmptyTimeFieldBecomesTimeZeroWithoutABox)
+{
+    const TSetupRun run = RunWithDumps({}, { "page 3", "keys EdETime", "focus EdEParams", "dump 1" });
+    TDump d = Dump(1);
+    EXPECT_EQ(Text(d, "EdETime"), "00:00:00");
+    EXPECT_EQ(run.Log.size(), 1u);
+}
+
+TEST_F(EventPages, TheFocusGivenBackIsNoExitOfTheFieldClicked)
+{
+    // After Defaults the do-not-run fields are empty; ticking the box enables them unchecked.
+    const TSetupRun run = RunWithDumps({ "Ok", "Ok" },
+        { "page 3", "click BEDefaults", "page 4", "click ChBEDoNotRun", "keys EdEDoNotRunUntil 6:00",
+            "focus ChBEDoNotRun", "keys EdEDoNotRunUntil 99", "focus EdEDoNotRunFrom", "dump 1" });
+    TDump d = Dump(1);
+    EXPECT_TRUE(Focus(d, "EdEDoNotRunUntil"));
+    EXPECT_EQ(Text(d, "EdEDoNotRunUntil"), "00:00:00");
+    EXPECT_EQ(Text(d, "EdEDoNotRunFrom"), "");
+    ASSERT_EQ(run.Log.size(), 3u);
+    EXPECT_TRUE(run.Log[2][2].rfind("'99' is not a valid time. Example: ", 0) == 0) << run.Log[2][2];
+}
+
 TEST_F(EventPages, WildcardFindButtonsHelpAndDrops)
 {
     const TSetupRun run = RunWithDumps({ "File:/opt/bin/tool", "Cancel", "File:/tmp/x*.sem", "File:/tmp/deny2", "Ok" },

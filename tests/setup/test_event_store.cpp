@@ -219,6 +219,21 @@ TEST_F(EventCommands, NewKeepsTheShownEventsEditsAndTakesThePagesOver)
     EXPECT_NE(log.find("error\tError\talready have an event with this name\tOk\tOk\tbeep"), std::string::npos) << log;
 }
 
+TEST_F(EventCommands, NamesAndFileNamesHoldNoLineBreak)
+{
+    Load(Events(1), { "Ok:line\nbreak", "File:/opt/a\nb.sh", "Ok", "File:/opt/ab.sh" });
+    main_->BENew->click();
+    EXPECT_EQ(Entries(), QStringList({ "event1", "linebreak" }));
+    // A file name that the field would have to change is refused with a box.
+    main_->BEProgram->click();
+    EXPECT_EQ(main_->EdEProgram->text(), "<program for event>");
+    main_->BEProgram->click();
+    EXPECT_EQ(main_->EdEProgram->text(), "/opt/ab.sh");
+    EXPECT_NE(ReadText("dialog.log")
+                  .find("error\tError\tcannot use this file name: it is too long or holds a line break\tOk\tOk\tbeep"),
+        std::string::npos);
+}
+
 TEST_F(EventCommands, NewAtNinetyNineEventsIsRefused)
 {
     Load(Events(99), { "Ok" });
