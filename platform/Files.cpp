@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -210,6 +211,23 @@ bool CreatePrivateFile(const std::string& path, const std::string& content)
 
 void WriteFileAtomic(const std::string& name, const std::string& content)
 {
+    TAtomicFileBatch batch;
+    batch.Add(name, content);
+    const std::vector<TAtomicFileBatch::TFailure> failures = batch.Commit();
+    if (!failures.empty())
+        throw failures.front().Error;
+}
+
+TAtomicFileBatch::~TAtomicFileBatch()
+{
+    for (const TPending& p : pending_) {
+        close(p.Fd);
+        unlink(p.Tmp.c_str());
+    }
+}
+
+std::size_t TAtomicFileBatch::Add(const std::string& name, const std::string& content)
+{
     // A link keeps pointing at the file: the file it names is the one replaced.
     std::string path = name;
     if (char* target = realpath(name.c_str(), nullptr)) {
@@ -245,23 +263,53 @@ void WriteFileAtomic(const std::string& name, const std::string& content)
     }
     if (replacing && fchmod(fd, st.st_mode & 07777) != 0)
         fail(errno);
-    if (fsync(fd) != 0)
-        fail(errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(tmp.c_str());
-        throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
+    // Starts the write-out now, so that the syncs of the commit find the data on its way.
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    pending_.push_back({ path, tmp, fd, added_ });
+    return added_++;
+}
+
+std::vector<TAtomicFileBatch::TFailure> TAtomicFileBatch::Commit()
+{
+    std::vector<TPending> pending;
+    pending.swap(pending_);
+    std::vector<TFailure> failures;
+    // Every temporary is on disk before the first name changes.
+    std::vector<bool> synced(pending.size(), false);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const TPending& p = pending[i];
+        int err = fsync(p.Fd) != 0 ? errno : 0;
+        if (close(p.Fd) != 0 && err == 0)
+            err = errno;
+        if (err != 0) {
+            unlink(p.Tmp.c_str());
+            failures.push_back({ p.Index, EInOutError("cannot write " + p.Path + ": " + std::strerror(err), err) });
+        }
+        synced[i] = err == 0;
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        unlink(tmp.c_str());
-        throw EInOutError("cannot replace " + path + ": " + std::strerror(err), err);
+    std::vector<std::string> dirs;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (!synced[i])
+            continue;
+        const TPending& p = pending[i];
+        if (rename(p.Tmp.c_str(), p.Path.c_str()) != 0) {
+            const int err = errno;
+            unlink(p.Tmp.c_str());
+            failures.push_back({ p.Index, EInOutError("cannot replace " + p.Path + ": " + std::strerror(err), err) });
+            continue;
+        }
+        const std::string dir = DirOf(p.Path);
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+            dirs.push_back(dir);
     }
-    const int dfd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
+    for (const std::string& dir : dirs) {
+        const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
     }
+    return failures;
 }
 
 bool CanCreateFile(const std::string& path)

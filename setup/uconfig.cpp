@@ -253,14 +253,63 @@ std::string ListText(const std::vector<std::string>& lines)
     return text;
 }
 
-// Replaces a side file atomically; a file that already holds these bytes is left as it is, since
-// each replacement costs two disk syncs and a reader sees the same bytes either way.
-void ReplaceSideFile(const std::string& path, const std::string& content)
+// The side files of one save, replaced together before the configuration file; one that cannot
+// be replaced keeps its old content and is reported with its own text.
+class TSideFiles {
+public:
+    explicit TSideFiles(const TShowMessage& showMessage)
+        : showMessage_(showMessage)
+    {
+    }
+    // A file that already holds these bytes is left as it is: a reader sees the same either way.
+    void Replace(const std::string& path, const std::string& content, const std::string& failureText)
+    {
+        std::string present;
+        if (ReadWholeFile(path, present) && present == content)
+            return;
+        try {
+            batch_.Add(path, content);
+            failureTexts_.push_back(failureText);
+        } catch (const EInOutError&) {
+            showMessage_(failureText);
+        }
+    }
+    void Commit()
+    {
+        for (const TAtomicFileBatch::TFailure& failure : batch_.Commit())
+            showMessage_(failureTexts_[failure.Index]);
+        failureTexts_.clear();
+    }
+
+private:
+    const TShowMessage& showMessage_;
+    TAtomicFileBatch batch_;
+    std::vector<std::string> failureTexts_; // by the batch's index
+};
+
+void ReplaceListFiles(const TSetup& setup, int count, TSideFiles& sideFiles)
 {
-    std::string present;
-    if (ReadWholeFile(path, present) && present == content)
-        return;
-    WriteFileAtomic(path, content);
+    for (int n = 1; n <= count; ++n) {
+        const TEvent* e = setup.EventTable[n].get();
+        if (!e)
+            continue;
+        const std::string file = DateTimeListFileName(setup, n);
+        sideFiles.Replace(file, ListText(e->EDateTimeList),
+            "cannot save datetime list of event " + e->Name.str() + " to file " + file);
+    }
+}
+
+void WriteEventSections(const TSetup& setup, int count, TAsciiIniFile& ini)
+{
+    ini.WriteInteger("Events", "NoOfEvents", count);
+    for (int n = 1; n <= count; ++n) {
+        const TEvent* e = setup.EventTable[n].get();
+        if (!e)
+            continue;
+        const std::string section = EventSection(n);
+        for (const TKeyWrite& w : EventWrites(*e))
+            ini.WriteString(section, w.Key, w.Value);
+    }
 }
 
 void CheckKeyWrite(const std::string& section, const TKeyWrite& w)
@@ -347,13 +396,13 @@ void SaveConfig(TSetup& setup, const TMainControls& controls, const TShowMessage
     CheckEvents(setup, count);
 
     ApplyWrites(ini, head);
-    try {
-        ReplaceSideFile(controls.EdShutdownKillListFile, KillListText(controls.LBKill));
-    } catch (const EInOutError&) {
-        showMessage("cannot save kill list to file " + controls.EdShutdownKillListFile);
-    }
+    TSideFiles sideFiles(showMessage);
+    sideFiles.Replace(controls.EdShutdownKillListFile, KillListText(controls.LBKill),
+        "cannot save kill list to file " + controls.EdShutdownKillListFile);
     ApplyWrites(ini, tail);
-    SaveEvents(setup, count, ini, showMessage);
+    WriteEventSections(setup, count, ini);
+    ReplaceListFiles(setup, count, sideFiles);
+    sideFiles.Commit();
     ini.Destroy();
     setup.StoredLeft = setup.MainLeft;
     setup.StoredTop = setup.MainTop;
@@ -363,21 +412,10 @@ void SaveEvents(const TSetup& setup, int count, TAsciiIniFile& ini, const TShowM
 {
     count = std::clamp(count, 0, MaxEvents);
     CheckEvents(setup, count);
-    ini.WriteInteger("Events", "NoOfEvents", count);
-    for (int n = 1; n <= count; ++n) {
-        const TEvent* e = setup.EventTable[n].get();
-        if (!e)
-            continue;
-        const std::string section = EventSection(n);
-        for (const TKeyWrite& w : EventWrites(*e))
-            ini.WriteString(section, w.Key, w.Value);
-        const std::string file = DateTimeListFileName(setup, n);
-        try {
-            ReplaceSideFile(file, ListText(e->EDateTimeList));
-        } catch (const EInOutError&) {
-            showMessage("cannot save datetime list of event " + e->Name.str() + " to file " + file);
-        }
-    }
+    WriteEventSections(setup, count, ini);
+    TSideFiles sideFiles(showMessage);
+    ReplaceListFiles(setup, count, sideFiles);
+    sideFiles.Commit();
 }
 
 bool PositionChanged(const TSetup& setup, std::int32_t left, std::int32_t top)
@@ -436,7 +474,8 @@ bool KillNameAccepted(const std::string& name)
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; });
-    return lower.find(".exe") != std::string::npos;
+    // A line break would make the file hold other lines than the name.
+    return lower.find(".exe") != std::string::npos && !HoldsLineBreak(name);
 }
 
 bool AddKillName(std::vector<std::string>& list, const std::string& name)

@@ -84,8 +84,9 @@ void LoadEvents(TSetup& setup, TMainControls& controls, TAsciiIniFile& ini);
 
 // Writes the record and setup.EventTable (events 1 to CBEName.size()) to setup.CfgFileName: the
 // kill list file, then each event's date/time list file, then the configuration file itself
-// (through the store's write-back). Every side file is replaced atomically (one that already
-// holds the new bytes is left alone); one that cannot be written is reported through showMessage ("cannot save kill
+// (through the store's write-back). Every side file is replaced atomically, all of them in one
+// batch that is synced together before the configuration is written (one that already holds
+// the new bytes is left alone); one that cannot be written is reported through showMessage ("cannot save kill
 // list to file " + name, "cannot save datetime list of event " + name + " to file " + file) and the save goes on.
 // Raises, with nothing written: EIniFileError when the store cannot be opened; EConvertError
 // when the sign-of-life text is no whole number; EIniFileError when a value or list line holds
@@ -121,7 +122,8 @@ std::string WithoutLineBreaks(const std::string& text);
 // Longest value (in bytes) that fits one line with the key and "=": 255 - key - 1.
 std::size_t FieldMaxLength(const std::string& key);
 
-// Kill list: the daemon acts on a name that contains ".exe" in any letter case; nothing else.
+// Kill list: the daemon acts on a name that contains ".exe" in any letter case; nothing else
+// (nor a name holding CR, LF or Ctrl-Z, which would not stay one line).
 bool KillNameAccepted(const std::string& name);
 // Inserts the name at its byte-order place; false (list unchanged) when it is there already.
 bool AddKillName(std::vector<std::string>& list, const std::string& name);

@@ -1,69 +1,51 @@
 #include "ufieldlimit.h"
 
+#include "uconfig.h"
+
 #include <QLineEdit>
 
 namespace {
 
-bool IsLineBreak(QChar c)
+bool IsLineBreak(QChar ch)
 {
-    return c == '\r' || c == '\n' || c == QChar(0x1a);
-}
-
-std::size_t Utf8Size(const QString& text)
-{
-    return static_cast<std::size_t>(text.toUtf8().size());
-}
-
-// Removes the character (one or two UTF-16 units) that ends before index end; its size.
-int RemoveCharBefore(QString& text, int end)
-{
-    const int units = end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? 2 : 1;
-    text.remove(end - units, units);
-    return units;
+    return ch == '\r' || ch == '\n' || ch == QChar(0x1a);
 }
 
 } // namespace
 
-TFieldLimit::TFieldLimit(std::size_t maxBytes, QObject* parent)
+TFieldValidator::TFieldValidator(std::size_t maxBytes, QObject* parent)
     : QValidator(parent)
     , maxBytes_(maxBytes)
 {
 }
 
-QValidator::State TFieldLimit::validate(QString& input, int& pos) const
+QValidator::State TFieldValidator::validate(QString& input, int& pos) const
 {
-    Limit(input, pos, maxBytes_);
-    return Acceptable;
-}
-
-void TFieldLimit::Limit(QString& text, int& pos, std::size_t maxBytes)
-{
-    for (int i = text.size() - 1; i >= 0; --i) {
-        if (IsLineBreak(text[i])) {
-            text.remove(i, 1);
-            if (i < pos)
-                --pos;
-        }
+    QString kept;
+    kept.reserve(input.size());
+    int keptPos = pos;
+    for (int i = 0; i < input.size(); ++i) {
+        if (!IsLineBreak(input[i]))
+            kept += input[i];
+        else if (i < pos)
+            --keptPos;
     }
-    while (Utf8Size(text) > maxBytes && pos > 0)
-        pos -= RemoveCharBefore(text, pos);
-    while (Utf8Size(text) > maxBytes && !text.isEmpty())
-        RemoveCharBefore(text, text.size());
-    pos = std::min<int>(pos, text.size());
+    input = kept;
+    pos = keptPos;
+    return static_cast<std::size_t>(input.toUtf8().size()) > maxBytes_ ? Invalid : Acceptable;
 }
 
-void LimitField(QLineEdit* field, std::size_t maxBytes)
+void LimitField(QLineEdit* field, const std::string& key)
 {
-    field->setValidator(new TFieldLimit(maxBytes, field));
+    field->setValidator(new TFieldValidator(FieldMaxLength(key), field));
 }
 
 bool FitsField(const QLineEdit* field, const QString& text)
 {
-    const auto* limit = dynamic_cast<const TFieldLimit*>(field->validator());
-    if (!limit)
+    const QValidator* validator = field->validator();
+    if (!validator)
         return true;
     QString copy = text;
-    int pos = copy.size();
-    limit->validate(copy, pos);
-    return copy == text;
+    int pos = static_cast<int>(copy.size());
+    return validator->validate(copy, pos) != QValidator::Invalid && copy == text;
 }

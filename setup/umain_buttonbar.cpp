@@ -20,20 +20,45 @@ void TFMain::BuildButtonBar()
 
 void TFMain::BPrevOnClick()
 {
+    if (TBN->currentIndex() > 0)
+        TBN->setCurrentIndex(TBN->currentIndex() - 1);
 }
 
 void TFMain::BNextOnClick()
 {
+    if (TBN->currentIndex() < TBN->count() - 1)
+        TBN->setCurrentIndex(TBN->currentIndex() + 1);
 }
 
 void TFMain::BSaveOnClick()
 {
+    StoreEvent(setup_.CurrentEvent);
+    const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Information,
+        QString::fromStdString(
+            "This saves all changes to the actual config file." + setup_.LineBreak + "There's no undo for that, okay?"),
+        { TMsgButton::Yes, TMsgButton::No });
+    if (answer == TMsgButton::Yes)
+        SaveConfig();
 }
 
 void TFMain::BLoadOnClick()
 {
+    const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Information,
+        "Reread the actual config and loose all changed made?", { TMsgButton::Yes, TMsgButton::No });
+    if (answer == TMsgButton::Yes)
+        LoadConfig();
 }
 
 void TFMain::BQuitOnClick()
 {
+    const TMsgButton answer = dialogs_.MessageBox(
+        TMsgKind::Information, "Should I save all changes?", { TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel });
+    if (answer == TMsgButton::Cancel)
+        return;
+    if (answer == TMsgButton::Yes) {
+        StoreEvent(setup_.CurrentEvent);
+        // A save that raises (nothing written) ends this handler: the program goes on.
+        SaveConfig();
+    }
+    close();
 }

@@ -1,6 +1,9 @@
 // Page "EMail": the addresses, when to mail, and the mail program.
+#include "ufieldlimit.h"
 #include "uhandler.h"
 #include "umain.h"
+
+#include <QFileDialog>
 
 QWidget* TFMain::BuildEmailPage()
 {
@@ -23,10 +26,23 @@ QWidget* TFMain::BuildEmailPage()
     EdEmailPrgParam = MakeEdit(GroupBox7, "EdEmailPrgParam", { 194, 52, 249, 23 }, "-h -f$FILE");
     Label21 = MakeLabel(GroupBox7, "Label21", "(use $FILE as replacement for file to send)", { 194, 80, 300, 17 });
 
+    LimitField(EdEmailTo, "EmailTo");
+    LimitField(EdEmailFrom, "EmailFrom");
+    LimitField(EdEmailPrg, "EmailPrg");
+    LimitField(EdEmailPrgParam, "EmailPrgParam");
+
     Bind(BFindEmailPrg, &QPushButton::clicked, this, &TFMain::BFindEmailPrgOnClick);
     return page;
 }
 
 void TFMain::BFindEmailPrgOnClick()
 {
+    // The program patterns filter this search only; the shared dialog keeps no suffix or filter.
+    const QStringList filters = OpenDialog->nameFilters();
+    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog->setNameFilters({ "*.exe;*.cmd;*.btm (*.exe *.cmd *.btm)", "All files (*)" });
+    const std::optional<QString> chosen = dialogs_.RunFileDialog(*OpenDialog);
+    OpenDialog->setNameFilters(filters);
+    if (chosen)
+        EdEmailPrg->setText(*chosen);
 }

@@ -60,8 +60,8 @@ QWidget* TFMain::BuildEventsAdvancedPage()
     ChBERelated = MakeCheckBox(GroupBox12, "ChBERelated", "start related", { 8, 48, 190, 20 }, true);
     ChBEUnmissable = MakeCheckBox(GroupBox12, "ChBEUnmissable", "Unmissable", { 8, 74, 190, 20 });
 
-    LimitField(EdESemPath, FieldMaxLength("SemPath"));
-    LimitField(EdEDenySemPath, FieldMaxLength("DenyPath"));
+    LimitField(EdESemPath, "SemPath");
+    LimitField(EdEDenySemPath, "DenyPath");
 
     Bind(ChBESemPath, &QCheckBox::clicked, this, &TFMain::ChBESemPathOnClick);
     BindExit(EdESemPath, dialogs_, [this] { EdESemPathOnExit(); });

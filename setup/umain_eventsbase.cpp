@@ -67,9 +67,9 @@ QWidget* TFMain::BuildEventsBasePage()
         QStyle::SP_MessageBoxInformation);
 
     // Each field holds what one line of the file can take.
-    LimitField(CBEName->lineEdit(), MaxTextLength);
-    LimitField(EdEProgram, FieldMaxLength("Program"));
-    LimitField(EdEParams, FieldMaxLength("Parameters"));
+    LimitField(CBEName->lineEdit(), "Name");
+    LimitField(EdEProgram, "Program");
+    LimitField(EdEParams, "Parameters");
 
     // A pick changes the entry, typing the text; the program's own changes run no handler.
     Bind(CBEName, &QComboBox::currentIndexChanged, this, &TFMain::CBENameOnChange);
@@ -158,9 +158,8 @@ void TFMain::BENewOnClick()
     QString text = "<Event name>";
     if (!dialogs_.InputQuery("New Event", "Please give a name for the new event.", text))
         return;
-    // The name is held as the combo's field holds it.
-    int end = static_cast<int>(text.size());
-    TFieldLimit::Limit(text, end, MaxTextLength);
+    // The name as the combo's field can hold it.
+    text = Q(CutText(WithoutLineBreaks(S(text)), FieldMaxLength("Name")));
     for (int k = 0; k < CBEName->count(); ++k) {
         if (CBEName->itemText(k) == text) {
             dialogs_.ShowMessage("already have an event with this name");

@@ -1,6 +1,10 @@
 // Page "General settings": the configuration file in use, misc settings, colours, screen mode.
+#include "Files.h"
+#include "ufieldlimit.h"
 #include "uhandler.h"
 #include "umain.h"
+
+#include <QFileDialog>
 
 QWidget* TFMain::BuildGeneralPage()
 {
@@ -36,6 +40,9 @@ QWidget* TFMain::BuildGeneralPage()
     RBScreenS = MakeRadioButton(GroupBox13, "RBScreenS", "small (25 lines)", { 30, 52, 180, 20 });
     RBScreenL = MakeRadioButton(GroupBox13, "RBScreenL", "large (50 lines", { 30, 78, 180, 20 });
 
+    LimitField(EdSignTime, "signtime");
+    LimitField(CBEditor->lineEdit(), "editor");
+
     Bind(BChangeConfigFile, &QPushButton::clicked, this, &TFMain::BChangeConfigFileOnClick);
     Bind(ChbSignTime, &QCheckBox::clicked, this, &TFMain::ChbSignTimeOnClick);
     Bind(ChBSpecScreen, &QCheckBox::clicked, this, &TFMain::ChBSpecScreenOnClick);
@@ -44,6 +51,27 @@ QWidget* TFMain::BuildGeneralPage()
 
 void TFMain::BChangeConfigFileOnClick()
 {
+    OpenDialog->setFileMode(QFileDialog::AnyFile);
+    const std::optional<QString> chosen = dialogs_.RunFileDialog(*OpenDialog);
+    if (!chosen)
+        return;
+    setup_.CfgFileName = chosen->toStdString();
+    LConfigFile->setText(*chosen);
+    if (!FileExists(setup_.CfgFileName)) {
+        const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
+            QString::fromStdString(
+                setup_.CfgFileName + " doesn't exist!" + setup_.LineBreak + "Create a new one with this name?"),
+            { TMsgButton::Yes, TMsgButton::No });
+        const bool create = answer == TMsgButton::Yes;
+        BSave->setEnabled(create);
+        BLoad->setEnabled(create);
+        if (create)
+            SaveConfig();
+        return;
+    }
+    BSave->setEnabled(true);
+    BLoad->setEnabled(true);
+    LoadConfig();
 }
 
 void TFMain::ChbSignTimeOnClick()

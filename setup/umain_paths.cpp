@@ -1,6 +1,9 @@
 // Page "Paths / Shutdown": semaphores, paths, and the shutdown feature with its kill list.
+#include "ufieldlimit.h"
 #include "uhandler.h"
 #include "umain.h"
+
+#include <algorithm>
 
 QWidget* TFMain::BuildPathsPage()
 {
@@ -36,6 +39,23 @@ QWidget* TFMain::BuildPathsPage()
     BKillAdd = MakeButton(GroupBox15, "BKillAdd", "&Add", { 432, 40, 75, 25 });
     BKillDelete = MakeButton(GroupBox15, "BKillDelete", "&Delete", { 432, 94, 75, 25 });
 
+    const struct {
+        QLineEdit* field;
+        const char* key;
+    } limits[] = {
+        { EdCfgReadSem, "CfgReadSem" },
+        { EdEndSem, "EndSem" },
+        { EdLogPath, "LogPath" },
+        { EdPIDPath, "PIDPath" },
+        { EdMissPath, "MissPath" },
+        { EdShutdownKillListFile, "ShutdownKillListFile" },
+        { EdKillPrg, "KillProgram" },
+        { EdKillPrgParam, "KillParameter" },
+        { EdShutdownPrg, "ShutdownProgram" },
+    };
+    for (const auto& limit : limits)
+        LimitField(limit.field, limit.key);
+
     Bind(ChBShutdown, &QCheckBox::clicked, this, &TFMain::ChBShutdownOnClick);
     Bind(BKillAdd, &QPushButton::clicked, this, &TFMain::BKillAddOnClick);
     Bind(BKillDelete, &QPushButton::clicked, this, &TFMain::BKillDeleteOnClick);
@@ -49,10 +69,28 @@ void TFMain::ChBShutdownOnClick()
 
 void TFMain::BKillAddOnClick()
 {
+    QString text = "something.exe";
+    if (!dialogs_.InputQuery("A program to kill", "filename of program to kill (without path!).", text))
+        return;
+    const std::string name = text.toStdString();
+    if (!KillNameAccepted(name)) {
+        ShowMessageText("you have not specified an exe filename.");
+        return;
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < LBKill->count(); ++i)
+        names.push_back(LBKill->item(i)->text().toStdString());
+    if (!AddKillName(names, name))
+        return;
+    const auto row = std::find(names.begin(), names.end(), name) - names.begin();
+    LBKill->insertItem(static_cast<int>(row), text);
 }
 
 void TFMain::BKillDeleteOnClick()
 {
+    const QList<QListWidgetItem*> selected = LBKill->selectedItems();
+    if (!selected.isEmpty())
+        delete LBKill->takeItem(LBKill->row(selected.front()));
 }
 
 void TFMain::ApplyShutdownRule()

@@ -23,7 +23,8 @@ TEST(CoreKillList, AcceptsExactlyNamesTheDaemonActsOn)
     };
     for (const Case& c :
         { Case { "a.exe", true }, Case { "X.EXE", true }, Case { "prog.Exe.old", true }, Case { "x.com", false },
-            Case { "X.COM", false }, Case { "", false }, Case { "exe", false }, Case { "a-exe", false } })
+            Case { "X.COM", false }, Case { "", false }, Case { "exe", false }, Case { "a-exe", false },
+            Case { "a.exe\nb.exe", false }, Case { "a.exe\r", false }, Case { "a.exe\x1a", false } })
         EXPECT_EQ(KillNameAccepted(c.Name), c.Accepted) << c.Name;
 }
 

@@ -1,7 +1,6 @@
 // The event pages inside the process: each fixture event shown, stored and saved; edits that a
 // store reads; the event commands and what the next save writes; drops and field limits.
 #include "event_support.h"
-#include "ufieldlimit.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -327,34 +326,6 @@ TEST_F(EventDrop, AFileFromOutsideFillsTheFieldWhileItIsDraggedOver)
             data.setData(kInternalDragFormat, "1");
         EXPECT_FALSE(DragOver(data));
         EXPECT_EQ(main_->EdEProgram->text(), "/opt/tools/run me.sh");
-    }
-}
-
-TEST(FieldLimit, DropsLineBreaksAndCutsWhatWasJustTyped)
-{
-    const struct {
-        QString Text;
-        int Pos;
-        std::size_t Max;
-        QString Expected;
-        int ExpectedPos;
-    } cases[] = {
-        { "a\r\nb\x1a"
-          "c",
-            6, 10, "abc", 3 },
-        { "abcdef", 6, 4, "abcd", 4 },
-        // Typed in the middle: the typed characters go, the end stays.
-        { "abXYcd", 4, 4, "abcd", 2 },
-        // Bytes, not characters: a two-byte letter does not fit the last byte.
-        { QString::fromUtf8("abc\xc3\xa4"), 4, 4, "abc", 3 },
-        { QString::fromUtf8("\xf0\x9f\x98\x80x"), 0, 4, QString::fromUtf8("\xf0\x9f\x98\x80"), 0 },
-    };
-    for (const auto& c : cases) {
-        QString text = c.Text;
-        int pos = c.Pos;
-        TFieldLimit::Limit(text, pos, c.Max);
-        EXPECT_EQ(text, c.Expected) << c.Text.toStdString();
-        EXPECT_EQ(pos, c.ExpectedPos) << c.Text.toStdString();
     }
 }
 
