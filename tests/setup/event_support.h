@@ -18,6 +18,26 @@
 #include <string>
 #include <unistd.h>
 
+// The keys of one section of an INI text (the last of a key written twice).
+inline std::map<std::string, std::string> IniSection(const std::string& text, const std::string& name)
+{
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inside = line == "[" + name + "]";
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (inside && eq != std::string::npos)
+            keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return keys;
+}
+
 class InProcessEditor : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,21 +93,7 @@ protected:
     // The keys of one section of the saved file.
     std::map<std::string, std::string> Section(const std::string& name) const
     {
-        std::map<std::string, std::string> keys;
-        std::istringstream in(ReadText("velkodar.cfg"));
-        bool inside = false;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty() && line.front() == '[') {
-                inside = line == "[" + name + "]";
-                continue;
-            }
-            const auto eq = line.find('=');
-            if (inside && eq != std::string::npos)
-                keys[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return keys;
+        return IniSection(ReadText("velkodar.cfg"), name);
     }
     // Picks entry k of the name combo as a person's pick does (the entry changes).
     void Pick(int k) { main_->CBEName->setCurrentIndex(k); }

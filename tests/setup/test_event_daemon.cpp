@@ -1,17 +1,20 @@
-// End to end with the real daemon: an event made on the event pages and saved is started by a
-// running velkodar when its start semaphore appears, with the saved program and parameters.
+// End to end with the real daemon: an event made on the event pages of the real editor and
+// saved is started by a running velkodar when its start semaphore appears, with the saved
+// program and parameters.
 #include "event_support.h"
+#include "support_vkdsetup.h"
 
-#include "Clock.h"
-
-#include <QTest>
-
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
-class EventDaemon : public InProcessEditor {
+namespace fs = std::filesystem;
+
+class EventDaemon : public SetupProgram {
 protected:
     void TearDown() override
     {
@@ -19,40 +22,39 @@ protected:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        InProcessEditor::TearDown();
+        SetupProgram::TearDown();
     }
-    // The daemon headless in the directory, with the same country settings as the editor.
+    // The daemon headless in the editor's directory, with the editor's country settings.
     void StartDaemon()
     {
         pid_ = fork();
         ASSERT_GE(pid_, 0);
         if (pid_ != 0)
             return;
-        if (chdir(dir_.c_str()) != 0)
+        if (chdir(Work().c_str()) != 0)
             _exit(127);
-        setenv("USER_INI", Path("country.ini").c_str(), 1);
-        setenv("ETC", Path("no-etc").c_str(), 1);
-        if (!freopen(Path("stdout.txt").c_str(), "w", stdout) || !freopen(Path("stderr.txt").c_str(), "w", stderr))
+        setenv("USER_INI", Out("country.ini").c_str(), 1);
+        setenv("ETC", Out("no-etc").c_str(), 1);
+        if (!freopen(Out("stdout.txt").c_str(), "w", stdout) || !freopen(Out("stderr.txt").c_str(), "w", stderr))
             _exit(127);
         char* argv[] = { const_cast<char*>(VKD_VELKODAR), nullptr };
         execv(VKD_VELKODAR, argv);
         _exit(127);
     }
-    bool WaitForFile(const std::string& name, int seconds) const
+    static bool WaitForFile(const std::string& path, int seconds)
     {
-        const TDateTime end = Now() + seconds / 86400.0;
-        while (Now() < end) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
             std::error_code ec;
-            if (std::filesystem::exists(dir_ / name, ec) && std::filesystem::file_size(dir_ / name, ec) > 0)
+            if (fs::exists(path, ec) && fs::file_size(path, ec) > 0)
                 return true;
-            SleepMs(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
-    static void Type(QLineEdit* field, const QString& text)
+    std::map<std::string, std::string> Section(const std::string& name) const
     {
-        field->selectAll();
-        QTest::keyClicks(field, text);
+        return IniSection(ReadText(Work("velkodar.cfg")), name);
     }
 
     pid_t pid_ = -1;
@@ -60,36 +62,37 @@ protected:
 
 TEST_F(EventDaemon, ANewEventSavedIsStartedByItsSemaphore)
 {
-    WriteText("record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.txt\"\n");
-    std::filesystem::permissions(dir_ / "record.sh", std::filesystem::perms::owner_all);
-    Load("[program]\r\nsigntime=0\r\n", { "Ok:recorder" });
-
-    main_->BENew->click();
-    Type(main_->EdEProgram, QString::fromStdString(Path("record.sh")));
-    Type(main_->EdEParams, "alpha beta");
-    main_->ChBERunOnSemOnly->click();
-    main_->ChBESemPath->click();
-    Type(main_->EdESemPath, QString::fromStdString(Path("go.sem")));
-    main_->ChBEDelSemAfterStart->click();
-    Save();
+    const std::string script = Work("record.sh");
+    WriteText(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.txt\"\n");
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+    WriteText(Work("velkodar.cfg"), "[program]\r\nsigntime=0\r\n");
+    WriteText(Work("kill"), "");
+    const TSetupRun run = Run({ "Ok", "Ok:recorder", "Yes" },
+        { "page 3", "click BENew", "keys EdEProgram " + script, "keys EdEParams alpha beta", "page 4",
+            "click ChBERunOnSemOnly", "click ChBESemPath", "keys EdESemPath " + Work("go.sem"),
+            "click ChBEDelSemAfterStart", "click BSave", "close" });
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find("skipped"), std::string::npos) << run.Stderr;
     const auto saved = Section("Event 1");
     ASSERT_EQ(saved.at("Name"), "recorder");
-    EXPECT_EQ(saved.at("SemPath"), Path("go.sem"));
+    EXPECT_EQ(saved.at("Program"), script);
+    EXPECT_EQ(saved.at("Parameters"), "alpha beta");
+    EXPECT_EQ(saved.at("SemPath"), Work("go.sem"));
     EXPECT_EQ(saved.at("RunSemOnly"), "True");
+    EXPECT_EQ(saved.at("DelSemAfterStart"), "True");
     EXPECT_EQ(Section("Events").at("NoOfEvents"), "1");
 
     StartDaemon();
     // The start screen waits its seconds: no key arrives without a terminal.
-    ASSERT_TRUE(WaitForFile("velkodar.pid", 30)) << ReadText("stdout.txt");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "record.sh.txt"));
-    WriteText("go.sem", "go\n");
-    ASSERT_TRUE(WaitForFile("record.sh.txt", 20)) << ReadText("velkodar.log");
-    EXPECT_EQ(ReadText("record.sh.txt"), "alpha\nbeta\n");
-    const std::string log = ReadText("velkodar.log");
+    ASSERT_TRUE(WaitForFile(Work("velkodar.pid"), 30)) << ReadText(Out("stdout.txt"));
+    EXPECT_FALSE(Exists(script + ".txt"));
+    WriteText(Work("go.sem"), "go\n");
+    ASSERT_TRUE(WaitForFile(script + ".txt", 20)) << ReadText(Work("velkodar.log"));
+    EXPECT_EQ(ReadText(script + ".txt"), "alpha\nbeta\n");
+    const std::string log = ReadText(Work("velkodar.log"));
     EXPECT_NE(log.find(" VKD StartEvent: recorder, day: "), std::string::npos) << log;
     // "delete after start" was saved: the daemon removed the semaphore.
-    EXPECT_EQ(saved.at("DelSemAfterStart"), "True");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "go.sem"));
+    EXPECT_FALSE(Exists(Work("go.sem")));
 }
 
 } // namespace
