@@ -40,7 +40,7 @@ void BM_PassOver99Events(benchmark::State& state)
     CfgReadSem = "/tmp/vkd-bench-none/reread.sem";
     FillTable(clock.Now());
     TLoopState loop;
-    loop.PreviousPass = clock.Now();
+    loop.PreviousPassMs = clock.RealNowMs();
     for (auto _ : state) {
         RunPass(loop);
         // Sorting leaves the table in order; shuffle it back so that each pass sorts.

@@ -13,6 +13,7 @@
 #include "Uerror.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -223,12 +224,16 @@ void CfgReadProofEvents(TEventTable& table, int count)
     }
 }
 
-void CfgRead()
+namespace {
+
+std::unique_ptr<TAsciiIniFile> OpenConfig()
 {
-    Trace(1, "Entry: CfgRead");
-    LoggingEnabled = true;
     Trace(2, "  creating instance for config file");
-    TAsciiIniFile ini(CfgPathName, TIniVariant::Daemon);
+    return std::make_unique<TAsciiIniFile>(CfgPathName, TIniVariant::Daemon);
+}
+
+void ReadSettingsAndEvents(TAsciiIniFile& ini)
+{
     Trace(2, "  reading global settings...");
     ReadProgramSection(ini);
     ReadScreenSection(ini);
@@ -249,4 +254,33 @@ void CfgRead()
     CfgReadProofEvents(fresh, count);
     ReplaceEventTable(std::move(fresh), count);
     Trace(1, "Done: CfgRead");
+}
+
+} // namespace
+
+void CfgRead()
+{
+    Trace(1, "Entry: CfgRead");
+    LoggingEnabled = true;
+    const auto ini = OpenConfig();
+    ReadSettingsAndEvents(*ini);
+}
+
+bool CfgReadAgain()
+{
+    Trace(1, "Entry: CfgRead");
+    std::unique_ptr<TAsciiIniFile> ini;
+    try {
+        ini = OpenConfig();
+    } catch (const EIniFileError&) {
+        Trace(1, "  cannot open config file, keeping the configuration in use");
+        return false;
+    }
+    if (!ini->FileRead()) {
+        Trace(1, "  config file missing, keeping the configuration in use");
+        return false;
+    }
+    LoggingEnabled = true;
+    ReadSettingsAndEvents(*ini);
+    return true;
 }

@@ -138,18 +138,30 @@ bool StartDueEvents()
     return started;
 }
 
-bool ClockJumped(TDateTime previous)
+// Compared on the real clock: a change of summer time moves only the local offset.
+bool ClockJumped(std::int64_t previousMs)
 {
-    return std::llabs(DateTimeToMs(Now()) - DateTimeToMs(previous)) > kClockJumpMs;
+    return std::llabs(RealNowMs() - previousMs) > kClockJumpMs;
 }
 
-// The time text without its characters 6 to 8: hours and minutes of a two-digit time.
+// The time text without its seconds and their separator: hours and minutes, however many digits
+// the hour has, in the country's separator and clock.
 std::string ShortTimeText(TDateTime moment)
 {
     std::string text = DaemonTimeText(moment);
-    if (text.size() > 5)
-        text.erase(5, 3);
+    const std::size_t hourDigits = std::min<std::size_t>(text.find_first_not_of("0123456789"), text.size());
+    const std::size_t secondsSeparator = hourDigits + 3;
+    if (text.size() >= secondsSeparator + 3)
+        text.erase(secondsSeparator, 3);
     return text;
+}
+
+void NoteConsoleLost(TLoopState& state)
+{
+    if (state.ConsoleLostLogged || !Con().OutputLost())
+        return;
+    state.ConsoleLostLogged = true;
+    LogAlways('!', "console output cannot be written any more; it is dropped from now on.");
 }
 
 } // namespace
@@ -164,7 +176,7 @@ void BeginSchedule(TLoopState& state)
     LastEventTime = "<no time>";
     LastDelay = 0;
     state.SignMark = false;
-    state.PreviousPass = Now();
+    state.PreviousPassMs = RealNowMs();
     ReadPassClock();
     Con().ClrScr();
     SortEvents();
@@ -173,6 +185,7 @@ void BeginSchedule(TLoopState& state)
 
 void RunPass(TLoopState& state)
 {
+    NoteConsoleLost(state);
     ReadPassClock();
     SortEvents();
     if (FileFound(EndSem))
@@ -193,13 +206,13 @@ void RunPass(TLoopState& state)
         SortEvents();
         ClearStatusAndRedraw();
     }
-    if (ClockJumped(state.PreviousPass)) {
+    if (ClockJumped(state.PreviousPassMs)) {
         LogAlways('!',
             "someone changed the time... I'm going to reread config, recalculate and resort the "
             "events now.");
         ReadConfigAgain();
     }
-    state.PreviousPass = Now();
+    state.PreviousPassMs = RealNowMs();
 }
 
 void Schedule()
@@ -273,7 +286,10 @@ void ReadConfigAgain()
     Trace(1, "Entry: ReadConfigAgain");
     if (FileFound(CfgReadSem))
         DeleteFileVerbose(CfgReadSem);
-    CfgRead();
+    if (!CfgReadAgain()) {
+        LogAlways('!', "cannot open config file " + CfgPathName + ", keeping the configuration in use.");
+        return;
+    }
     LogLine('#', "config read.");
     SortEvents();
     WriteHeader();
@@ -296,9 +312,13 @@ void ShowActivity()
     con.GotoXY(7, 1);
     con.Write(ShortDayName(DayOfWeek(now)) + " " + DaemonDateText(DateOf(now)));
     con.GotoXY(46, 1);
-    con.Write(ShortTimeText(now));
+    // Blanks up to the activity label clear what a longer time text left.
+    std::string time = ShortTimeText(now);
+    time.resize(std::max<std::size_t>(time.size(), 60 - 46), ' ');
+    con.Write(time);
     con.GotoXY(71, 1);
     con.Write("|]       ");
+    con.ShowLines(1, 1);
     con.GotoXY(72, 1);
     for (int tick = 0; tick < kTicksPerPass; ++tick) {
         const char* mark = tick == 1 ? "|" : tick == 15 ? "/" : tick == 30 ? "-" : tick == 45 ? "\\" : nullptr;

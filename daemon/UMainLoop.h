@@ -3,18 +3,21 @@
 
 #include "DateUtils.h"
 
+#include <cstdint>
+
 // What lives only while the loop runs.
 struct TLoopState {
     bool SignMark = false; // the sign-of-life line of the current hour is written
-    TDateTime PreviousPass = 0.0; // moment of the previous pass
+    std::int64_t PreviousPassMs = 0; // real (UTC) time of the previous pass, RealNowMs()
+    bool ConsoleLostLogged = false; // the log tells once that the console can no longer be written
 };
 
 // Runs passes until LastKey is a lower-case q.
 void Schedule();
 // Before the first pass: next sign-of-life hour, status texts, first sort and status.
 void BeginSchedule(TLoopState& state);
-// One pass without its idle wait: clock, sort, end and reread semaphores, sign of life,
-// log mail, due events, clock jump.
+// One pass without its idle wait: a console that can no longer be written noted in the log once,
+// clock, sort, end and reread semaphores, sign of life, log mail, due events, clock jump.
 void RunPass(TLoopState& state);
 
 // Orders positions 1 to EventCount by next start, then turns semaphore-only and past events
@@ -29,8 +32,9 @@ void SignOfLife();
 // True when the configuration file's time stamp or size differs from CfgFileInfo, which then
 // takes the new values. A file that cannot be found reports no change.
 bool ConfigChanged();
-// Deletes the reread semaphore, reads the configuration again, sorts and redraws.
-// A configuration that cannot be read raises.
+// Deletes the reread semaphore, reads the configuration again, sorts and redraws. A file that is
+// missing or cannot be opened keeps the configuration in use, with a log line; any other error
+// of the read raises.
 void ReadConfigAgain();
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.

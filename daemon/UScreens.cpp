@@ -174,6 +174,7 @@ void WriteHeader()
 {
     TConsole& con = Con();
     con.SetMode(ScreenLinesOfMode());
+    con.HoldLines(true);
     con.TextBackground(BackColor);
     con.ClrScr();
     con.TextColor(InfoColor);
@@ -192,6 +193,8 @@ void WriteHeader()
     }
     con.GotoXY(39, 3);
     con.Write(LoggingEnabled ? " Logging enabled " : " Logging disabled ");
+    con.HoldLines(false);
+    con.ShowLines(1, 3);
     con.Window(1, 4, TConsole::Columns, con.Lines());
     con.GotoXY(1, 1);
     con.TextColor(TextColor);
@@ -211,11 +214,14 @@ void WriteStatus()
 {
     TConsole& con = Con();
     con.TextColor(TextColor);
+    // The first line is complete once the idle wait has put in the date and time.
+    con.HoldLines(true);
     con.Write("Date: ");
     MoveToColumn(40);
     con.Write("Time: ");
     MoveToColumn(60);
     con.WriteLn("Activity: [|]");
+    con.HoldLines(false);
     con.WriteLn("Last event scheduled: " + LastEventName + " at " + LastEventTime +
         (LastDelay > 0 ? " (Delay " + std::to_string(LastDelay) + " min.)." : " (no delay)."));
     con.Write("Next event: 1: ");

@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "Errors.h"
 #include "Files.h"
+#include "LocalTime.h"
 #include "Paths.h"
 #include "UGlobals.h"
 #include "UStartup.h"
@@ -12,6 +13,7 @@
 #include "Ulog.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 TEventTable EventTable;
 std::int32_t EventCount = 0;
@@ -21,6 +23,11 @@ std::recursive_mutex EventTableMutex;
 // next-start computation is exact, and a repeat counted over a century lands on the same
 // millisecond as adding the interval one at a time in exact arithmetic. (Adding interval/1440
 // as a double again and again drifts, and can leave 10:00:00 at 09:59:59.9999.)
+//
+// A next start is a local time and the real (UTC) moment it stands for: comparisons with the
+// follow time are made on the real clock. A local time that a change of summer time repeats
+// stands for its first occurrence, one that a change skips for the end of the gap; only the
+// minute and hour repeats step in real time and so may land on a second occurrence.
 namespace {
 
 constexpr std::int64_t kMsMinute = 60000;
@@ -51,6 +58,36 @@ std::int64_t TimeOfDayMs(std::int64_t ms)
 std::int64_t TodayMs()
 {
     return DateTimeToMs(Date());
+}
+
+struct TMoment {
+    std::int64_t local;
+    std::int64_t real;
+};
+
+TMoment AtLocal(std::int64_t local)
+{
+    return { local, RealMsOfLocal(local) };
+}
+
+TMoment AtReal(std::int64_t real)
+{
+    return { LocalMsOfReal(real), real };
+}
+
+// The real moment of a local time: the one noted with it while it still shows as that time,
+// else the local time's first occurrence.
+std::int64_t RealOfNoted(TDateTime local, std::int64_t noted)
+{
+    const std::int64_t ms = DateTimeToMs(local);
+    if (noted != kNoRealMs && LocalMsOfReal(noted) == ms)
+        return noted;
+    return RealMsOfLocal(ms);
+}
+
+std::int64_t RealMinute(std::int64_t realMs)
+{
+    return FloorDiv(realMs, kMsMinute);
 }
 
 std::string MomentText(std::int64_t ms)
@@ -95,6 +132,18 @@ std::int64_t FirstStepNotBefore(std::int64_t start, std::int64_t step, std::int6
     return start + k * step;
 }
 
+// The same on the local clock: the first local start + k * step whose real moment is not
+// before the real follow.
+TMoment FirstLocalStepNotBefore(std::int64_t start, std::int64_t step, std::int64_t follow)
+{
+    std::int64_t t = FirstStepNotBefore(start, step, LocalMsOfReal(follow));
+    while (t - step >= start && RealMsOfLocal(t - step) >= follow)
+        t -= step;
+    while (RealMsOfLocal(t) < follow)
+        t += step;
+    return AtLocal(t);
+}
+
 // The day of the month a monthly repeat keeps: the next start's day, or the configured start
 // date's day when the next start sits on the last day of a month too short for that day.
 int MonthlyDay(int year, int month, int day, TDateTime startDate)
@@ -110,7 +159,7 @@ int MonthlyDay(int year, int month, int day, TDateTime startDate)
 // after the start month (k = 1, 2, ...), on the start day, at timeMs, that is not before follow.
 // Months before follow's month all give moments before follow, so counting starts there; at
 // most two dates are formed.
-std::int64_t MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow)
+TMoment MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow)
 {
     const std::int64_t step = ev.RunEveryXMon;
     const std::int64_t timeMs = DateTimeToMs(ev.ETime);
@@ -118,54 +167,57 @@ std::int64_t MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow
     DecodeDate(MsToDateTime(e), year, month, day);
     day = MonthlyDay(year, month, day, ev.EDate);
     int fYear = 0, fMonth = 0;
-    SplitDate(follow, fYear, fMonth);
+    SplitDate(LocalMsOfReal(follow), fYear, fMonth);
     const std::int64_t start = std::int64_t { year } * 12 + month - 1;
     const std::int64_t target = std::int64_t { fYear } * 12 + fMonth - 1;
     std::int64_t k = target > start ? std::max<std::int64_t>(1, (target - start + step - 1) / step) : 1;
     for (;; ++k) {
-        const std::int64_t next = MonthDateMs(start + k * step, day) + timeMs;
-        if (next >= follow)
+        const TMoment next = AtLocal(MonthDateMs(start + k * step, day) + timeMs);
+        if (next.real >= follow)
             return next;
     }
 }
 
 // The repeats: only the first interval above 0 in the order months, days, hours, minutes counts.
-std::int64_t ApplyRepeats(const TEvent& ev, std::int64_t e, std::int64_t f)
+// Months and days keep the local time of day; hours and minutes keep their real spacing.
+TMoment ApplyRepeats(const TEvent& ev, TMoment e, std::int64_t f)
 {
-    if (e >= f)
+    if (e.real >= f)
         return e;
     if (ev.RunEveryXMon > 0)
-        return MonthlyRepeat(ev, e, f);
+        return MonthlyRepeat(ev, e.local, f);
     if (ev.RunEveryXDay > 0)
-        return FirstStepNotBefore(e, ev.RunEveryXDay * kMsDay, f);
+        return FirstLocalStepNotBefore(e.local, ev.RunEveryXDay * kMsDay, f);
     if (ev.RunEveryXHour > 0)
-        return FirstStepNotBefore(e, ev.RunEveryXHour * kMsHour, f);
+        return AtReal(FirstStepNotBefore(e.real, ev.RunEveryXHour * kMsHour, f));
     if (ev.RunEveryXMin > 0)
-        return FirstStepNotBefore(e, ev.RunEveryXMin * kMsMinute, f);
+        return AtReal(FirstStepNotBefore(e.real, ev.RunEveryXMin * kMsMinute, f));
     return e;
 }
 
 // Today's start at ETime when it is still to come, else tomorrow's: a list moment or a start
 // by semaphore neither moves the daily time nor skips today's start.
-std::int64_t ApplyDaily(const TEvent& ev, std::int64_t e, std::int64_t f)
+TMoment ApplyDaily(const TEvent& ev, TMoment e, std::int64_t f)
 {
-    if (!ev.RunDaily || e >= f)
+    if (!ev.RunDaily || e.real >= f)
         return e;
     const std::int64_t today = TodayMs() + TimeOfDayMs(DateTimeToMs(ev.ETime));
-    return today >= f ? today : today + kMsDay;
+    const TMoment start = AtLocal(today);
+    return start.real >= f ? start : AtLocal(today + kMsDay);
 }
 
 // A week without an allowed day leaves the moment alone.
-std::int64_t ApplyWeekdays(const TEvent& ev, std::int64_t e)
+TMoment ApplyWeekdays(const TEvent& ev, TMoment e)
 {
     if (std::none_of(ev.RunOnDays.begin() + 1, ev.RunOnDays.end(), [](bool b) { return b; }))
         return e;
-    while (!ev.RunOnDays[static_cast<std::size_t>(DayOfWeek(MsToDateTime(e)))])
-        e += kMsDay;
-    return e;
+    std::int64_t local = e.local;
+    while (!ev.RunOnDays[static_cast<std::size_t>(DayOfWeek(MsToDateTime(local)))])
+        local += kMsDay;
+    return local == e.local ? e : AtLocal(local);
 }
 
-std::int64_t ApplyList(const TEvent& ev, std::int64_t e, std::int64_t f)
+TMoment ApplyList(const TEvent& ev, TMoment e, std::int64_t f)
 {
     if (ev.EDateTimeList.empty())
         return e;
@@ -174,14 +226,14 @@ std::int64_t ApplyList(const TEvent& ev, std::int64_t e, std::int64_t f)
         const std::string& line = ev.EDateTimeList[i];
         if (Tracing(3))
             Trace(3, "  reading line " + std::to_string(i) + " content=" + line);
-        std::int64_t t = 0;
+        TMoment t {};
         try {
-            t = DateTimeToMs(DaemonStrToDateTime(line));
+            t = AtLocal(DateTimeToMs(DaemonStrToDateTime(line)));
         } catch (const EConvertError&) {
             Trace(3, "  cannot convert this line, ignoring");
             continue;
         }
-        if (t > f && (t < e || e < f))
+        if (t.real > f && (t.real < e.real || e.real < f))
             e = t;
     }
     return e;
@@ -196,35 +248,35 @@ void NextMonth(int& month, int& year)
 }
 
 // The month end as an extra start at ETime.
-std::int64_t ApplyMonthEnd(const TEvent& ev, std::int64_t e, std::int64_t f)
+TMoment ApplyMonthEnd(const TEvent& ev, TMoment e, std::int64_t f)
 {
     const std::int64_t timeMs = DateTimeToMs(ev.ETime);
     int year = 0, month = 0;
-    SplitDate(e, year, month);
-    while (e < f) {
+    SplitDate(e.local, year, month);
+    while (e.real < f) {
         if (Tracing(3))
-            Trace(3, "  RunMonUltimo (EDateTime < followTime): " + ev.Name + " datetime=" + MomentText(e));
-        e = LastDayMs(month, year) + timeMs;
+            Trace(3, "  RunMonUltimo (EDateTime < followTime): " + ev.Name + " datetime=" + MomentText(e.local));
+        e = AtLocal(LastDayMs(month, year) + timeMs);
         NextMonth(month, year);
     }
-    if (e <= f)
+    if (e.real <= f)
         return e;
     const char* const prefix = "  RunMonUltimo (EDateTime > followTime): ";
     SplitDate(TodayMs(), year, month);
-    std::int64_t t = LastDayMs(month, year) + timeMs;
+    TMoment t = AtLocal(LastDayMs(month, year) + timeMs);
     if (Tracing(3))
-        Trace(3, std::string(prefix) + "tmp=" + MomentText(t));
-    if (t < f) {
+        Trace(3, std::string(prefix) + "tmp=" + MomentText(t.local));
+    if (t.real < f) {
         NextMonth(month, year);
-        t = LastDayMs(month, year) + timeMs;
+        t = AtLocal(LastDayMs(month, year) + timeMs);
         if (Tracing(3))
-            Trace(3, std::string(prefix) + "(tmp < followTime) tmp=" + MomentText(t));
+            Trace(3, std::string(prefix) + "(tmp < followTime) tmp=" + MomentText(t.local));
     }
     if (Tracing(3)) {
-        Trace(3, std::string(prefix) + "tmp=" + MomentText(t));
-        Trace(3, std::string(prefix) + "EDateTime=" + MomentText(e));
+        Trace(3, std::string(prefix) + "tmp=" + MomentText(t.local));
+        Trace(3, std::string(prefix) + "EDateTime=" + MomentText(e.local));
     }
-    return t < e ? t : e;
+    return t.real < e.real ? t : e;
 }
 
 // The window holds a time of day strictly between its bounds.
@@ -269,6 +321,15 @@ void TraceDueState(const TEvent& ev, TDateTime now)
     Trace(3, "  yearEvent=" + to_string(ye) + " monthEvent=" + to_string(moe) + " dayEvent=" + to_string(de));
     Trace(3, YesNo("RunSemOnly", ev.RunSemOnly));
     Trace(3, YesNo("notime", ev.notime));
+}
+
+// Local times more than two days apart are never in one real minute (offsets differ by less),
+// which spares the conversion on most passes.
+bool NextStartInRealMinute(const TEvent& ev, TDateTime nowLocal, std::int64_t realMinute)
+{
+    if (std::llabs(DateTimeToMs(ev.EDateTime) - DateTimeToMs(nowLocal)) > 2 * kMsDay)
+        return false;
+    return RealMinute(ev.NextStartRealMs()) == realMinute;
 }
 
 std::string DayAndDate(TDateTime value)
@@ -322,45 +383,70 @@ void TEvent::ProofConfig()
 
 void TEvent::UpdateNextStart()
 {
-    const std::int64_t nowMs = DateTimeToMs(Now());
+    const std::int64_t nowMs = RealNowMs();
     std::int64_t follow = nowMs;
-    // One start per calendar minute: the next start lies in the minute after the start's decision
+    // One start per real minute: the next start lies in the minute after the start's decision
     // (else a next start later in that minute could never be due again), and the pause after a
     // start decided just before a new minute does not cost the start of that new minute.
-    const std::int64_t minute = FloorDiv(nowMs, kMsMinute);
-    const std::int64_t decided = DateTimeToMinutes(LastStart);
+    const std::int64_t minute = RealMinute(nowMs);
+    const std::int64_t decided = RealMinute(LastStartRealMs());
     if (decided == minute || decided == minute - 1)
         follow = (decided + 1) * kMsMinute;
-    CalcNextDateTime(MsToDateTime(follow));
-    ProofDateTime();
+    try {
+        CalcNextDateTimeReal(follow);
+        ProofDateTime();
+    } catch (const EConvertError&) {
+        // No date can hold the next start: the event starts by semaphore or key only.
+        EDateTime = -1.0;
+        HasError = true;
+        notime = true;
+        ErrorText = "next start lies beyond year 9999.";
+        Trace(1, "  error: next start of " + Name + " cannot be formed.");
+    }
+}
+
+std::int64_t TEvent::NextStartRealMs() const
+{
+    return RealOfNoted(EDateTime, EDateTimeReal);
+}
+
+std::int64_t TEvent::LastStartRealMs() const
+{
+    return RealOfNoted(LastStart, LastStartReal);
 }
 
 // ---- next start
 
 void TEvent::CalcNextDateTime(TDateTime followTime)
 {
+    CalcNextDateTimeReal(RealMsOfLocal(DateTimeToMs(followTime)));
+}
+
+void TEvent::CalcNextDateTimeReal(std::int64_t followRealMs)
+{
     if (HasError || RunSemOnly)
         return;
-    const std::int64_t f = DateTimeToMs(followTime);
+    const std::int64_t f = followRealMs;
     const std::int64_t original = DateTimeToMs(EDateTime);
-    std::int64_t e = original;
+    TMoment e { original, NextStartRealMs() };
     if (Tracing(3)) {
-        Trace(3, "Entry: TEvent.CalcNextDateTime, " + Name + " followTime=" + MomentText(f));
+        Trace(3, "Entry: TEvent.CalcNextDateTime, " + Name + " followTime=" + MomentText(LocalMsOfReal(f)));
         Trace(3, "  RunEveryX...");
-        Trace(3, "  before: EDateTime=" + MomentText(e) + " ETime=" + TimeText(e));
+        Trace(3, "  before: EDateTime=" + MomentText(e.local) + " ETime=" + TimeText(e.local));
     }
     e = ApplyRepeats(*this, e, f);
     if (Tracing(3))
-        Trace(3, "  after: EDateTime=" + MomentText(e) + " ETime=" + TimeText(e));
+        Trace(3, "  after: EDateTime=" + MomentText(e.local) + " ETime=" + TimeText(e.local));
     e = ApplyDaily(*this, e, f);
     e = ApplyWeekdays(*this, e);
     e = ApplyList(*this, e, f);
     if (RunAtMonUltimo)
         e = ApplyMonthEnd(*this, e, f);
-    if (e != original)
-        EDateTime = MsToDateTime(e);
+    if (e.local != original)
+        EDateTime = MsToDateTime(e.local);
+    EDateTimeReal = e.real;
     if (Tracing(3))
-        Trace(3, "Done: TEvent.CalcNextDateTime, EDateTime=" + MomentText(e));
+        Trace(3, "Done: TEvent.CalcNextDateTime, EDateTime=" + MomentText(e.local));
 }
 
 bool TEvent::ProofDateTime()
@@ -378,7 +464,12 @@ bool TEvent::ProofDateTime()
             const std::int64_t today = TodayMs();
             // Over midnight the window ends tomorrow, or today for a start in its early part today.
             const bool endsToday = from < until || (t < until && DayOfMs(e) == DayOfMs(today));
-            CalcNextDateTime(MsToDateTime(today + (endsToday ? 0 : kMsDay) + until));
+            const std::int64_t end = today + (endsToday ? 0 : kMsDay) + until;
+            // A window end that a change of summer time repeats: the occurrence after the start.
+            std::int64_t follow = RealMsOfLocal(end);
+            if (follow <= NextStartRealMs())
+                follow = std::max(follow, LastRealMsOfLocal(end));
+            CalcNextDateTimeReal(follow);
         }
         const std::int64_t next = DateTimeToMs(EDateTime);
         if (WindowHolds(from, until, TimeOfDayMs(next))) {
@@ -411,16 +502,18 @@ bool TEvent::Schedule()
             Trace(2, "  Event is paused.");
         return false;
     }
-    const TDateTime now = Now();
-    const std::int64_t nowMinute = DateTimeToMinutes(now);
+    const std::int64_t nowReal = RealNowMs();
+    const TDateTime now = LocalOfReal(nowReal);
+    const std::int64_t nowMinute = RealMinute(nowReal);
     const bool semExists = FileFound(SemPath);
-    const bool timeDue = !notime && !RunSemOnly && DateTimeToMinutes(EDateTime) == nowMinute;
+    const bool timeDue = !notime && !RunSemOnly && NextStartInRealMinute(*this, now, nowMinute);
     if (Tracing(3))
         TraceDueState(*this, now);
     const bool semDue = semExists && !SemSeen.load();
     bool result = false;
-    if ((timeDue || semDue) && DateTimeToMinutes(LastStart) != nowMinute) {
+    if ((timeDue || semDue) && RealMinute(LastStartRealMs()) != nowMinute) {
         LastStart = now;
+        LastStartReal = nowReal;
         if (!SemSeen.load())
             SemSeen.store(semExists);
         result = true;
@@ -457,7 +550,7 @@ std::string TEvent::NextStartText() const
     } else {
         const TDateTime now = Now();
         const std::int64_t e = DateTimeToMs(EDateTime);
-        if (DateTimeToMs(now) > e) {
+        if (RealNowMs() > NextStartRealMs()) {
             text = "was on " + DayAndDate(EDateTime);
         } else {
             text = "at " + DaemonShortTimeText(EDateTime);

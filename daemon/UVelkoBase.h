@@ -14,6 +14,8 @@
 constexpr int MaxEvents = 99;
 constexpr std::size_t MaxNameLength = 30;
 constexpr std::size_t MaxTextLength = 255;
+// No real moment noted (see TEvent::EDateTimeReal).
+constexpr std::int64_t kNoRealMs = INT64_MIN;
 
 class TEvent {
 public:
@@ -58,6 +60,11 @@ public:
     bool HasError = false;
     std::string ErrorText;
     bool notime = false;
+    // Real (UTC) moments, RealNowMs() scale, noted with EDateTime and LastStart. They count
+    // only while they still show as those local times; otherwise a local time stands for its
+    // first occurrence (a time that a change of summer time skips: for the end of the gap).
+    std::int64_t EDateTimeReal = kNoRealMs;
+    std::int64_t LastStartReal = kNoRealMs;
 
     // After each configuration read: weekday check (no day allowed and not semaphore-only:
     // paused and in error), EDateTime := EDate + ETime, the date/time list loaded from its file
@@ -65,16 +72,24 @@ public:
     void ProofConfig();
     // Next start from now: CalcNextDateTime, then ProofDateTime. After a start decided in the
     // current or the previous minute the next start is the first one from the minute after it.
+    // A next start that no date can hold puts the event in error (started by semaphore or key only).
     void UpdateNextStart();
     // Moves EDateTime to the first moment at or after followTime that the repeats, the daily
     // and weekday rules, the list and the month end allow; nothing for semaphore-only events
     // and events in error. Raises EConvertError only for a monthly repeat beyond year 9999.
+    // followTime is a local time, at its first occurrence.
     void CalcNextDateTime(TDateTime followTime);
+    // The same from a real moment (RealNowMs() scale); notes EDateTimeReal.
+    void CalcNextDateTimeReal(std::int64_t followRealMs);
+    // The real moments that the next start and the last start decision stand for.
+    std::int64_t NextStartRealMs() const;
+    std::int64_t LastStartRealMs() const;
     // Applies the daily forbidden window: a next start inside it is computed again from the
     // window's end; still inside: the event is in error and starts by semaphore only (False).
     bool ProofDateTime();
-    // The due test of one main-loop pass: True when the event is to start now (at most one
-    // decision per calendar minute; a deny semaphore file turns it down with a log line).
+    // The due test of one main-loop pass: True when the real clock is in the minute of the next
+    // start's real moment (at most one decision per real minute; a deny semaphore file turns it
+    // down with a log line).
     bool Schedule();
     // Clears SemSeen once no file matches SemPath any more.
     void CheckSemGone();

@@ -3,13 +3,15 @@
 #include "Files.h"
 #include "UGlobals.h"
 
+#include <cerrno>
+
 TStdErr::TStdErr() = default;
 
 void TStdErr::Write(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    WriteFd(Handle, text.substr(0, 255));
-    WriteFd(Handle, "\n\r");
+    const bool written = WriteFd(Handle, text.substr(0, 255)) && WriteFd(Handle, "\n\r");
+    notice_.Note(written, errno);
 }
 
 void Trace(int level, const std::string& text)

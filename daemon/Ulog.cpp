@@ -1,7 +1,7 @@
 #include "Ulog.h"
 
 #include "Clock.h"
-#include "Errors.h"
+#include "Files.h"
 #include "UGlobals.h"
 #include "UUtils.h"
 
@@ -15,16 +15,11 @@ std::string MonthName(int month)
 TLogfile::TLogfile(const std::string& fileName, const std::string& tag, bool& ok)
     : fileName_(fileName)
     , Tag(tag.substr(0, 3))
-{
-    std::ofstream out;
-    ok = OpenAppend(out);
-}
-
-bool TLogfile::OpenAppend(std::ofstream& out) const
+    , notice_("log file " + fileName)
 {
     // Append mode creates a missing file and never truncates an existing one.
-    out.open(fileName_, std::ios::out | std::ios::app | std::ios::binary);
-    return out.is_open();
+    int error = 0;
+    ok = AppendToFile(fileName_, "", error) != TAppendResult::CannotOpen;
 }
 
 std::string TLogfile::FormatLine(char kind, const std::string& tag, const std::string& text)
@@ -46,15 +41,10 @@ void TLogfile::lWrite(char kind, const std::string& text)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string line = FormatLine(kind, Tag, text);
-    std::ofstream out;
-    if (!OpenAppend(out))
-        return;
-    out << line << "\r\n";
-    out.flush();
-    const bool written = out.good();
-    out.close();
-    if (!written || out.fail())
-        throw EInOutError("log file write error", 5);
+    int error = 0;
+    const TAppendResult result = AppendToFile(fileName_, line + "\r\n", error);
+    if (result != TAppendResult::CannotOpen)
+        notice_.Note(result == TAppendResult::Ok, error);
 }
 
 void LogLine(char kind, const std::string& text)

@@ -1,7 +1,8 @@
 // The daemon's log file: one dated line per entry, the file opened and closed for each line.
 #pragma once
 
-#include <fstream>
+#include "UWriteNotice.h"
+
 #include <mutex>
 #include <string>
 
@@ -14,18 +15,18 @@ public:
     TLogfile(const std::string& fileName, const std::string& tag, bool& ok);
 
     // Appends "K DD Mon HH:MM:SS TAG text" (cut at 255) and CR LF. A file that cannot be
-    // opened drops the line silently; a failing write or close raises EInOutError.
+    // opened drops the line silently; a failing write or close drops it too and is told on the
+    // console (once per run of failures, and once when writing works again). Never raises.
     void lWrite(char kind, const std::string& text);
     const std::string& FileName() const { return fileName_; }
 
     static std::string FormatLine(char kind, const std::string& tag, const std::string& text);
 
 private:
-    bool OpenAppend(std::ofstream& out) const;
-
     std::string fileName_;
     std::string Tag;
     std::mutex mutex_;
+    TWriteNotice notice_;
 };
 
 // A line to the daemon's log while logging is enabled.

@@ -1,6 +1,7 @@
 // The program body of the daemon.
 #include "Console.h"
 #include "Files.h"
+#include "ScaledClock.h"
 #include "UConfig.h"
 #include "UEnd.h"
 #include "UGlobals.h"
@@ -28,6 +29,7 @@ void ReadConfigurationOrReport()
 
 void Main(const std::vector<std::string>& args)
 {
+    InstallClockFromEnvironment();
     Init(args);
     ReadConfigurationOrReport();
     InitLogFile();

@@ -53,25 +53,21 @@ std::string_view SplitToken(std::string_view& text, char separator)
     return token;
 }
 
-// Position of the first line end at or after start, or the text's size.
-std::size_t LineEnd(std::string_view text, std::size_t start, bool lfEndsLine)
+// Position of the first line end (CR or LF) at or after start, or the text's size.
+std::size_t LineEnd(std::string_view text, std::size_t start)
 {
-    for (std::size_t i = start; i < text.size(); ++i) {
-        if (text[i] == '\r' || (text[i] == '\n' && lfEndsLine))
-            return i;
-    }
-    return text.size();
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return end == std::string_view::npos ? text.size() : end;
 }
 
-// Calls handle for each line of the text: lines end at CR LF, CR or (setup only) LF, Ctrl-Z ends
-// the text, and each line is cut to kMaxLine characters.
-template <typename Handler> void ForEachLine(std::string_view text, TIniVariant variant, Handler&& handle)
+// Calls handle for each line of the text: lines end at CR LF, CR or LF, Ctrl-Z ends the text,
+// and each line is cut to kMaxLine characters.
+template <typename Handler> void ForEachLine(std::string_view text, Handler&& handle)
 {
     text = text.substr(0, text.find(kCtrlZ));
-    const bool lfEndsLine = variant == TIniVariant::Setup;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = LineEnd(text, start, lfEndsLine);
+        const std::size_t end = LineEnd(text, start);
         handle(text.substr(start, std::min(end - start, kMaxLine)));
         start = end + 1;
         if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
@@ -105,6 +101,8 @@ bool DigitsValue(std::string_view digits, unsigned base, std::uint64_t limit, st
     }
     return true;
 }
+
+std::function<void(const std::string&)> beforeOpen;
 
 } // namespace
 
@@ -235,6 +233,8 @@ void TAsciiIniFile::Load()
             Error(variant_ == TIniVariant::Setup ? "Cannot open ini-file." : "Cannot open ini file.");
         return;
     }
+    if (beforeOpen)
+        beforeOpen(fileName_);
     std::string content;
     const TReadResult result = ReadFileContent(fileName_, content);
     if (result == TReadResult::CannotOpen)
@@ -242,11 +242,17 @@ void TAsciiIniFile::Load()
     if (result == TReadResult::ReadError)
         throw EInOutError("read error in " + fileName_, 100);
     Parse(content);
+    fileRead_ = true;
+}
+
+void TAsciiIniFile::SetBeforeOpenHook(std::function<void(const std::string&)> hook)
+{
+    beforeOpen = std::move(hook);
 }
 
 void TAsciiIniFile::Parse(const std::string& text)
 {
-    ForEachLine(text, variant_, [this](std::string_view line) { ParseLine(line); });
+    ForEachLine(text, [this](std::string_view line) { ParseLine(line); });
 }
 
 void TAsciiIniFile::ParseLine(std::string_view line)

@@ -4,6 +4,7 @@
 #include "Errors.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,10 +17,11 @@ public:
     using Exception::Exception;
 };
 
-// The two readers differ in line ends, integer conversion and the open-error text.
+// The two readers differ in integer conversion and the open-error text; both end lines at CR LF,
+// CR or LF.
 enum class TIniVariant {
-    Setup, // line ends CR LF, CR, LF; empty integer gives 0; "Cannot open ini-file."
-    Daemon, // line ends only at CR; strict 32-bit integers; "Cannot open ini file."
+    Setup, // empty integer gives 0; "Cannot open ini-file."
+    Daemon, // strict 32-bit integers; "Cannot open ini file."
 };
 
 // The entries of one section in file order; keys may repeat and the first one counts.
@@ -87,6 +89,10 @@ public:
 
     // True after a write or an erase, until a successful write-back.
     bool Changed() const { return changed_; }
+    // True when the store was filled from an existing file (false for a missing one).
+    bool FileRead() const { return fileRead_; }
+    // Test seam: called with the file name between the test that the file exists and its open.
+    static void SetBeforeOpenHook(std::function<void(const std::string&)> hook);
     // The whole content as the write-back would write it.
     std::string Serialize() const;
 
@@ -113,6 +119,7 @@ private:
     // Lower-cased name to the first section of that name, kept in step with sections_.
     std::unordered_map<std::string, TIniSection*> sectionIndex_;
     bool destroyed_ = false;
+    bool fileRead_ = false;
 };
 
 // ASCII case-blind name comparison of the store.

@@ -1,18 +1,24 @@
 #include "Clock.h"
 
+#include "LocalTime.h"
+
 #include <chrono>
 #include <ctime>
 #include <thread>
 
+namespace {
+constexpr std::int64_t kUnixEpochMs = 25569LL * 86400000LL; // 1 January 1970 as a day number
+} // namespace
+
 TDateTime TSystemClock::Now()
 {
+    return LocalOfReal(RealNowMs());
+}
+
+std::int64_t TSystemClock::RealNowMs()
+{
     const auto now = std::chrono::system_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm local {};
-    localtime_r(&secs, &local);
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-        EncodeTime(local.tm_hour, local.tm_min, local.tm_sec >= 60 ? 59 : local.tm_sec, static_cast<int>(ms % 1000));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() + kUnixEpochMs;
 }
 
 TDateTime LocalDateTimeOfEpochNs(std::int64_t ns)
@@ -38,13 +44,13 @@ void TSystemClock::Sleep(int milliseconds)
 }
 
 TTestClock::TTestClock(TDateTime start)
-    : ms_(DateTimeToMs(start))
+    : ms_(RealMsOfLocal(DateTimeToMs(start)))
 {
 }
 
 TDateTime TTestClock::Now()
 {
-    return MsToDateTime(ms_.load());
+    return LocalOfReal(ms_.load());
 }
 
 void TTestClock::Sleep(int milliseconds)
@@ -62,7 +68,7 @@ void TTestClock::Sleep(int milliseconds)
 
 void TTestClock::Set(TDateTime moment)
 {
-    ms_.store(DateTimeToMs(moment));
+    ms_.store(RealMsOfLocal(DateTimeToMs(moment)));
 }
 
 void TTestClock::Advance(std::int64_t milliseconds)
@@ -88,7 +94,6 @@ IClock& Clock()
 
 namespace {
 std::atomic<std::int64_t> utcOffsetMs { 0 };
-constexpr std::int64_t kUnixEpochMs = 25569LL * 86400000LL; // 1 January 1970 as a day number
 } // namespace
 
 void NoteUtcOffset()

@@ -188,6 +188,27 @@ void TConsole::SetCursorVisible(bool visible)
     backend_->Present(screen_);
 }
 
+void TConsole::HoldLines(bool held)
+{
+    std::lock_guard lock(mutex_);
+    held_ = held;
+}
+
+void TConsole::ShowLines(int first, int last)
+{
+    std::lock_guard lock(mutex_);
+    const int y1 = std::max(winY1_, winY1_ + first - 1);
+    const int y2 = std::min(winY2_, winY1_ + last - 1);
+    if (y1 <= y2)
+        backend_->LinesDrawn(screen_, y1, y2);
+}
+
+bool TConsole::OutputLost() const
+{
+    std::lock_guard lock(mutex_);
+    return backend_->OutputLost();
+}
+
 bool TConsole::KeyPressed()
 {
     std::lock_guard lock(mutex_);
@@ -259,7 +280,8 @@ void TConsole::Put(char ch)
 
 void TConsole::LineEnd()
 {
-    backend_->LineEnded(screen_, screen_.CursorY);
+    if (!held_)
+        backend_->LineEnded(screen_, screen_.CursorY);
     screen_.CursorX = winX1_;
     if (screen_.CursorY < winY2_)
         ++screen_.CursorY;

@@ -52,16 +52,23 @@ public:
     // Leaves the terminal to another program and takes it back, showing the screen again.
     virtual void Suspend() { }
     virtual void Resume(const TScreen&) { }
+    // Screen lines first..last are drawn complete, also where no line end followed the text.
+    virtual void LinesDrawn(const TScreen&, int /*first*/, int /*last*/) { }
+    // True once the output can no longer be written (for good: nothing is written after it).
+    virtual bool OutputLost() const { return false; }
     // Restores the terminal for good; what was last shown stays readable.
     virtual void Stop(const TScreen&) { }
     // True when the backend owns a terminal that Stop hands back.
     virtual bool OwnsTerminal() const { return false; }
 };
 
-// Writes plain text somewhere; the plain backend's output.
-using TTextSink = std::function<void(const std::string&)>;
+// Writes plain text somewhere; the plain backend's output. False when the text could not be
+// written: the backend then drops its output from there on.
+using TTextSink = std::function<bool(const std::string&)>;
 
-// Plain lines: each completed line, trailing blanks removed, followed by "\n", as UTF-8.
+// Plain lines: each completed line, trailing blanks removed, followed by "\n", as UTF-8. A line
+// drawn complete without a line end is written when it differs from what was last written that
+// way for its place on the screen.
 std::unique_ptr<IConsoleBackend> MakePlainBackend(TTextSink sink);
 // A sink that writes to standard output unbuffered.
 TTextSink StdoutSink();
@@ -106,6 +113,13 @@ public:
     void Write(const std::string& text);
     void WriteLn(const std::string& text = "");
     void SetCursorVisible(bool visible);
+    // Text placed by cursor moves, with no line end after it, is shown whole on a line output once
+    // drawn: while held, line ends and wraps complete no line for the backend; ShowLines then
+    // hands lines first..last of the window over as drawn complete.
+    void HoldLines(bool held);
+    void ShowLines(int first, int last);
+    // True once the console's output could no longer be written; it is dropped from then on.
+    bool OutputLost() const;
 
     // True when a key is waiting.
     bool KeyPressed();
@@ -141,6 +155,7 @@ private:
     int winX1_ = 1, winY1_ = 1, winX2_ = Columns, winY2_ = 25;
     std::uint8_t attr_ = 0x07;
     bool stopped_ = false;
+    bool held_ = false;
 };
 
 // The one console of the process.

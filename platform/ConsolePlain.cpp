@@ -3,6 +3,7 @@
 #include "ConsoleCodePage.h"
 
 #include <cerrno>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -23,20 +24,42 @@ public:
     {
     }
 
-    void LineEnded(const TScreen& screen, int y) override { sink_(TrimmedLine(screen, y)); }
+    void LineEnded(const TScreen& screen, int y) override { Emit(TrimmedLine(screen, y)); }
+
+    void LinesDrawn(const TScreen& screen, int first, int last) override
+    {
+        for (int y = first; y <= last; ++y) {
+            std::string line = TrimmedLine(screen, y);
+            std::string& shown = drawn_[y];
+            if (line != shown) {
+                Emit(line);
+                shown = std::move(line);
+            }
+        }
+    }
+
+    bool OutputLost() const override { return lost_; }
 
     // A line begun but not ended is still worth keeping.
     void Stop(const TScreen& screen) override
     {
         if (screen.CursorX > 1)
-            sink_(TrimmedLine(screen, screen.CursorY));
+            Emit(TrimmedLine(screen, screen.CursorY));
     }
 
 private:
+    void Emit(const std::string& text)
+    {
+        if (!lost_ && !sink_(text))
+            lost_ = true;
+    }
+
     TTextSink sink_;
+    std::map<int, std::string> drawn_; // by screen line: the text last written as drawn complete
+    bool lost_ = false;
 };
 
-void WriteAll(int fd, const std::string& text)
+bool WriteAll(int fd, const std::string& text)
 {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -44,9 +67,10 @@ void WriteAll(int fd, const std::string& text)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return false;
         done += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 } // namespace
@@ -58,5 +82,5 @@ std::unique_ptr<IConsoleBackend> MakePlainBackend(TTextSink sink)
 
 TTextSink StdoutSink()
 {
-    return [](const std::string& text) { WriteAll(STDOUT_FILENO, text); };
+    return [](const std::string& text) { return WriteAll(STDOUT_FILENO, text); };
 }

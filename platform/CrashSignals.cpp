@@ -26,7 +26,11 @@ constexpr std::uintptr_t kGuardGap = 256 * 4096;
 // The handler needs a stack of its own when the stack itself has overflowed.
 alignas(16) char alternateStack[64 * 1024];
 
-constexpr int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ };
+constexpr int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU };
+// Requests to end, as the break signal is.
+constexpr int kBreakSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 };
+// A closed pipe or a file grown to its size limit makes the write fail; the caller sees the error.
+constexpr int kIgnoredSignals[] = { SIGPIPE, SIGXFSZ };
 
 extern "C" void OnBreakSignal(int signo)
 {
@@ -112,8 +116,10 @@ void InstallCrashSignals(TFatalReport report)
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
-    InstallBreakHandler(SIGINT);
-    InstallBreakHandler(SIGTERM);
+    for (const int signo : kBreakSignals)
+        InstallBreakHandler(signo);
+    for (const int signo : kIgnoredSignals)
+        signal(signo, SIG_IGN);
     for (const int signo : kFatalSignals)
         InstallFatalHandler(signo);
 }

@@ -1,6 +1,7 @@
-// The break signals and the fatal signals. A break signal (SIGINT, SIGTERM) only sets a flag that
-// the main loop polls; a fatal signal runs one report routine on an alternate stack, which may use
-// only the signal-safe calls below, and the process then ends.
+// The break signals and the fatal signals. A break signal (SIGINT; SIGTERM, SIGHUP, SIGQUIT, SIGUSR1
+// and SIGUSR2 as requests to end) only sets a flag that the main loop polls; a fatal signal runs one
+// report routine on an alternate stack, which may use only the signal-safe calls below, and the
+// process then ends. SIGPIPE and SIGXFSZ are ignored: a write that cannot be done fails instead.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@ enum class TFatalKind {
     MathError, // SIGFPE of a floating-point operation
     IntegerError, // SIGFPE FPE_INTDIV, FPE_INTOVF
     Privilege, // SIGILL
-    External, // SIGBUS, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ
+    External, // SIGBUS, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU
 };
 
 // Runs in the signal handler; must not return (end with SignalSafeExit).

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
@@ -24,18 +26,115 @@ std::string DirOf(const std::string& path)
     return pos == 0 ? "/" : path.substr(0, pos);
 }
 
+// The names of temporary files beside a path: the path, ".tmp", the process id, "-", a counter.
+std::string TempStem(const std::string& path)
+{
+    return path + ".tmp" + std::to_string(getpid()) + "-";
+}
+
+std::atomic<unsigned> tempCounter { 0 };
+
+// The process id in a temporary file name of the path's pattern, or 0 when the name is none.
+pid_t TempFileOwner(const std::string& base, const std::string& entry)
+{
+    const std::string prefix = base + ".tmp";
+    if (entry.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string rest = entry.substr(prefix.size());
+    const auto dash = rest.find('-');
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// Removes the temporary files of the path's pattern that a process no longer running left.
+void RemoveStaleTempFiles(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = opendir(DirOf(path).c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = TempFileOwner(base, entry->d_name);
+        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 // Creates a file of a new name beside the path, open for writing with the mode (less the umask).
 int CreateFileBeside(const std::string& path, mode_t mode, std::string& created)
 {
-    static std::atomic<unsigned> counter { 0 };
-    const std::string stem = path + ".tmp" + std::to_string(getpid()) + "-";
+    const std::string stem = TempStem(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = stem + std::to_string(counter++);
+        created = stem + std::to_string(tempCounter++);
         const int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// An unnamed file in the directory, open for writing with the mode (less the umask); -1 when the
+// file system has none.
+int OpenUnnamedFile(const std::string& dir, mode_t mode)
+{
+    return open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+// Gives an unnamed file a new name beside the path (through /proc, so no privilege is needed).
+bool NameUnnamedFile(int fd, const std::string& path, std::string& created)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = TempStem(path) + std::to_string(tempCounter++);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, created.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    created.clear();
+    return false;
+}
+
+// Mode bits to give a file once its content is in.
+struct TKeptMode {
+    bool Set = false;
+    mode_t Bits = 0;
+};
+
+TKeptMode KeptModeOf(bool set, unsigned bits)
+{
+    return { set, static_cast<mode_t>(bits) };
+}
+
+// Writes the whole content and sets the kept mode bits; 0 or the errno value.
+int WriteContent(int fd, const std::string& content, TKeptMode mode)
+{
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += static_cast<size_t>(n);
+    }
+    if (mode.Set && fchmod(fd, mode.Bits) != 0)
+        return errno;
+    return 0;
+}
+
+// Writes the whole content, sets the kept mode bits and syncs; 0 or the errno value.
+int FillFile(int fd, const std::string& content, TKeptMode mode)
+{
+    if (const int err = WriteContent(fd, content, mode); err != 0)
+        return err;
+    return fsync(fd) != 0 ? errno : 0;
 }
 
 } // namespace
@@ -116,17 +215,39 @@ std::uint32_t GetProcessId()
     return static_cast<std::uint32_t>(getpid());
 }
 
-void WriteFd(int fd, const std::string& bytes)
+bool WriteFd(int fd, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+TAppendResult AppendToFile(const std::string& path, const std::string& bytes, int& error)
+{
+    error = 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        return TAppendResult::CannotOpen;
+    }
+    bool written = WriteFd(fd, bytes);
+    if (!written)
+        error = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    return written ? TAppendResult::Ok : TAppendResult::WriteError;
 }
 
 TReadResult ReadFileContent(const std::string& path, std::string& content)
@@ -220,10 +341,8 @@ void WriteFileAtomic(const std::string& name, const std::string& content)
 
 TAtomicFileBatch::~TAtomicFileBatch()
 {
-    for (const TPending& p : pending_) {
-        close(p.Fd);
-        unlink(p.Tmp.c_str());
-    }
+    for (TPending& p : pending_)
+        Discard(p);
 }
 
 std::size_t TAtomicFileBatch::Add(const std::string& name, const std::string& content)
@@ -241,31 +360,26 @@ std::size_t TAtomicFileBatch::Add(const std::string& name, const std::string& co
     // The rename would replace a file that we may not write: refuse, as opening it would.
     if (replacing && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         throw EInOutError("cannot write " + path + ": " + std::strerror(errno), errno);
+    RemoveStaleTempFiles(path);
     // A replaced file keeps its mode bits (set once the content is in); a new one gets what
     // the umask leaves of rw-rw-rw-, as any newly created file.
-    std::string tmp;
-    const int fd = CreateFileBeside(path, replacing ? 0600 : 0666, tmp);
-    if (fd < 0)
-        throw EInOutError("cannot create " + path + ": " + std::strerror(errno), errno);
-    auto fail = [&](int err) {
-        close(fd);
-        unlink(tmp.c_str());
-        throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
-    };
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail(n < 0 ? errno : ENOSPC);
-        done += static_cast<size_t>(n);
+    TPending pending { path, {}, -1, added_, content, replacing ? 0600u : 0666u, replacing,
+        static_cast<unsigned>(st.st_mode & 07777) };
+    // The content goes into an unnamed file that gets its name only just before the rename, so a
+    // process killed on the way leaves nothing behind; without unnamed files, a named one.
+    pending.Fd = OpenUnnamedFile(DirOf(path), pending.Mode);
+    if (pending.Fd < 0) {
+        pending.Fd = CreateFileBeside(path, pending.Mode, pending.Tmp);
+        if (pending.Fd < 0)
+            throw EInOutError("cannot create " + path + ": " + std::strerror(errno), errno);
     }
-    if (replacing && fchmod(fd, st.st_mode & 07777) != 0)
-        fail(errno);
+    if (const int err = WriteContent(pending.Fd, content, KeptModeOf(pending.KeepBits, pending.Bits)); err != 0) {
+        Discard(pending);
+        throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
+    }
     // Starts the write-out now, so that the syncs of the commit find the data on its way.
-    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    pending_.push_back({ path, tmp, fd, added_ });
+    sync_file_range(pending.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    pending_.push_back(std::move(pending));
     return added_++;
 }
 
@@ -274,28 +388,40 @@ std::vector<TAtomicFileBatch::TFailure> TAtomicFileBatch::Commit()
     std::vector<TPending> pending;
     pending.swap(pending_);
     std::vector<TFailure> failures;
+    const auto fail = [&](TPending& p, const char* what, int err) {
+        Discard(p);
+        failures.push_back({ p.Index, EInOutError(std::string(what) + p.Path + ": " + std::strerror(err), err) });
+    };
     // Every temporary is on disk before the first name changes.
-    std::vector<bool> synced(pending.size(), false);
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        const TPending& p = pending[i];
-        int err = fsync(p.Fd) != 0 ? errno : 0;
-        if (close(p.Fd) != 0 && err == 0)
-            err = errno;
-        if (err != 0) {
-            unlink(p.Tmp.c_str());
-            failures.push_back({ p.Index, EInOutError("cannot write " + p.Path + ": " + std::strerror(err), err) });
-        }
-        synced[i] = err == 0;
+    for (TPending& p : pending) {
+        if (fsync(p.Fd) != 0)
+            fail(p, "cannot write ", errno);
     }
     std::vector<std::string> dirs;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (!synced[i])
+    for (TPending& p : pending) {
+        if (p.Fd < 0)
             continue;
-        const TPending& p = pending[i];
+        // An unnamed file that cannot be named (no /proc) is written again under a name.
+        if (p.Tmp.empty() && !NameUnnamedFile(p.Fd, p.Path, p.Tmp)) {
+            close(p.Fd);
+            p.Fd = CreateFileBeside(p.Path, p.Mode, p.Tmp);
+            if (p.Fd < 0) {
+                fail(p, "cannot create ", errno);
+                continue;
+            }
+            if (const int err = FillFile(p.Fd, p.Content, KeptModeOf(p.KeepBits, p.Bits)); err != 0) {
+                fail(p, "cannot write ", err);
+                continue;
+            }
+        }
+        if (close(p.Fd) != 0) {
+            p.Fd = -1;
+            fail(p, "cannot write ", errno);
+            continue;
+        }
+        p.Fd = -1;
         if (rename(p.Tmp.c_str(), p.Path.c_str()) != 0) {
-            const int err = errno;
-            unlink(p.Tmp.c_str());
-            failures.push_back({ p.Index, EInOutError("cannot replace " + p.Path + ": " + std::strerror(err), err) });
+            fail(p, "cannot replace ", errno);
             continue;
         }
         const std::string dir = DirOf(p.Path);
@@ -310,6 +436,16 @@ std::vector<TAtomicFileBatch::TFailure> TAtomicFileBatch::Commit()
         }
     }
     return failures;
+}
+
+void TAtomicFileBatch::Discard(TPending& pending)
+{
+    if (pending.Fd >= 0)
+        close(pending.Fd);
+    pending.Fd = -1;
+    if (!pending.Tmp.empty())
+        unlink(pending.Tmp.c_str());
+    pending.Tmp.clear();
 }
 
 bool CanCreateFile(const std::string& path)

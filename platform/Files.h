@@ -36,8 +36,13 @@ std::string GetCurrentDir();
 std::optional<std::string> GetEnv(const std::string& name);
 std::uint32_t GetProcessId();
 
-// Writes all bytes to a file descriptor; errors are ignored.
-void WriteFd(int fd, const std::string& bytes);
+// Writes all bytes to a file descriptor; false when a write failed (errno tells why).
+bool WriteFd(int fd, const std::string& bytes);
+
+enum class TAppendResult { Ok, CannotOpen, WriteError };
+// Appends the bytes to the file, creating a missing file (an existing one is never
+// replaced); error gets the errno value of a failure.
+TAppendResult AppendToFile(const std::string& path, const std::string& bytes, int& error);
 
 // The operating system's version, as major and minor number.
 void GetSystemVersion(int& major, int& minor);
@@ -56,16 +61,18 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // existing file or link; false when that fails.
 bool CreatePrivateFile(const std::string& path, const std::string& content);
 
-// Replaces a file's content safely: a temporary file in the same directory, flushed and synced,
-// with the old file's permission bits (a new file: rw-rw-rw- less the umask), renamed over the
-// name. Raises EInOutError (with the errno value as its code) when any step fails or the old
+// Replaces a file's content safely: an unnamed temporary file in the same directory (a named one
+// where the file system has none), flushed and synced, with the old file's permission bits (a new
+// file: rw-rw-rw- less the umask), named only just before it is renamed over the name. Temporary
+// files of the name's pattern ("<name>.tmp<pid>-<n>") left by a process that no longer runs are
+// removed first. Raises EInOutError (with the errno value as its code) when any step fails or the old
 // file may not be written; the old file then stays whole.
 void WriteFileAtomic(const std::string& path, const std::string& content);
 
 // Replaces several files' contents, each as safely as WriteFileAtomic, for the cost of about one
-// disk sync: every temporary is written first, all are synced together, then they are renamed
-// over their names in the order added, and each directory is synced once. At every moment each
-// file holds its old bytes or its new ones.
+// disk sync: every temporary is written first, all are synced together, then each is named and
+// renamed over its name in the order added, and each directory is synced once. At every moment
+// each file holds its old bytes or its new ones.
 class TAtomicFileBatch {
 public:
     struct TFailure {
@@ -87,10 +94,16 @@ public:
 private:
     struct TPending {
         std::string Path; // the file replaced (a link's target)
-        std::string Tmp;
+        std::string Tmp; // the temporary's name; empty while it is an unnamed file
         int Fd;
         std::size_t Index;
+        std::string Content; // kept to write it again when an unnamed file cannot be named
+        unsigned Mode; // creation mode of the temporary
+        bool KeepBits; // a replaced file's mode bits go to the temporary
+        unsigned Bits;
     };
+    // Closes and removes the temporary.
+    static void Discard(TPending& pending);
     std::vector<TPending> pending_;
     std::size_t added_ = 0;
 };

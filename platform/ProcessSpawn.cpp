@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -125,54 +124,6 @@ int ExitCodeOf(int status)
         return 128 + WTERMSIG(status);
     return -1;
 }
-
-// posix_spawn attributes and file actions for one start, released with the object.
-class TSpawnSetup {
-public:
-    TSpawnSetup(bool newSession, bool nullStreams, const std::string& dir)
-    {
-        posix_spawnattr_init(&attr_);
-        posix_spawn_file_actions_init(&actions_);
-        // The child starts with no blocked signal and every disposition at its default, so
-        // that SIGTERM stops it whatever this process blocks or ignores.
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attr_, &none);
-        posix_spawnattr_setsigdefault(&attr_, &all);
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (newSession)
-            flags |= POSIX_SPAWN_SETSID;
-        posix_spawnattr_setflags(&attr_, flags);
-        if (nullStreams) {
-            posix_spawn_file_actions_addopen(&actions_, 0, kDevNull, O_RDONLY, 0);
-            posix_spawn_file_actions_addopen(&actions_, 1, kDevNull, O_WRONLY, 0);
-            posix_spawn_file_actions_adddup2(&actions_, 1, 2);
-        }
-        if (!dir.empty())
-            posix_spawn_file_actions_addchdir_np(&actions_, dir.c_str());
-        posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-    }
-    TSpawnSetup(const TSpawnSetup&) = delete;
-    TSpawnSetup& operator=(const TSpawnSetup&) = delete;
-    ~TSpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attr_);
-    }
-
-    // 0 and the child's pid, or the errno value of the failed start.
-    int Spawn(const TCommand& command, pid_t& pid) const
-    {
-        std::vector<char*> argv = CArgv(command);
-        return posix_spawn(&pid, command.Path.c_str(), &actions_, &attr_, argv.data(), environ);
-    }
-
-private:
-    posix_spawnattr_t attr_ {};
-    posix_spawn_file_actions_t actions_ {};
-};
 
 // Watches the related children: one thread polls a pidfd per child and reaps each child as
 // soon as it ended. Stops go through the same lock, so a pid is never signalled after its
@@ -303,34 +254,48 @@ int AboveStandardStreams(int fd)
     _exit(127);
 }
 
+// The kernel's form of sigaction, so that the C library's own signals (which its sigaction refuses
+// and its posix_spawn leaves ignored) are set back to their default too.
+struct TKernelSigaction {
+    void (*Handler)(int);
+    unsigned long Flags;
+    void (*Restorer)();
+    std::uint64_t Mask;
+};
+
 void ResetSignalDispositions()
 {
     for (int sig = 1; sig < NSIG; ++sig) {
         if (sig == SIGKILL || sig == SIGSTOP)
             continue;
-        struct sigaction current { };
-        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_DFL) {
-            struct sigaction def { };
-            def.sa_handler = SIG_DFL;
-            sigaction(sig, &def, nullptr);
-        }
+        TKernelSigaction def { SIG_DFL, 0, nullptr, 0 };
+        syscall(SYS_rt_sigaction, sig, &def, nullptr, sizeof def.Mask);
     }
 }
 
-[[noreturn]] void ExecInNewSession(const char* path, char* const argv[], const char* dir, int errorFd)
+// What the forked child does before it runs the program.
+struct TChildSetup {
+    const char* Dir = nullptr; // nullptr: unchanged
+    bool NewSession = true;
+    bool NullStreams = true;
+};
+
+[[noreturn]] void ExecChild(const char* path, char* const argv[], const TChildSetup& setup, int errorFd)
 {
     ResetSignalDispositions();
-    if (setsid() < 0)
+    if (setup.NewSession && setsid() < 0)
         ReportAndExit(errorFd, errno);
-    if (dir && chdir(dir) != 0)
+    if (setup.Dir && chdir(setup.Dir) != 0)
         ReportAndExit(errorFd, errno);
-    const int null = open(kDevNull, O_RDWR);
-    if (null < 0)
-        ReportAndExit(errorFd, errno);
-    if (dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0)
-        ReportAndExit(errorFd, errno);
-    if (null > 2)
-        close(null);
+    if (setup.NullStreams) {
+        const int null = open(kDevNull, O_RDWR);
+        if (null < 0)
+            ReportAndExit(errorFd, errno);
+        if (dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0)
+            ReportAndExit(errorFd, errno);
+        if (null > 2)
+            close(null);
+    }
     // Descriptors this process did not mark close-on-exec stay out of the program too.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     sigset_t none;
@@ -341,14 +306,14 @@ void ResetSignalDispositions()
 }
 
 // The first child forks the program and ends at once, so the program is no child of ours.
-[[noreturn]] void RunIntermediate(const char* path, char* const argv[], const char* dir, int errorFd)
+[[noreturn]] void RunIntermediate(const char* path, char* const argv[], const TChildSetup& setup, int errorFd)
 {
     const pid_t program = fork();
     if (program < 0)
         ReportAndExit(errorFd, errno);
     if (program > 0)
         _exit(0);
-    ExecInNewSession(path, argv, dir, errorFd);
+    ExecChild(path, argv, setup, errorFd);
 }
 
 // The errno value a child wrote before it gave up; 0 when the pipe closed without one.
@@ -368,6 +333,48 @@ int ReadChildError(int fd)
     return got == sizeof error ? error : 0;
 }
 
+// Forks a child that runs body (which must not return) with every signal blocked until its
+// dispositions are reset; 0 and the child's pid once body ran the program, else the errno value
+// the child reported (the child is then reaped).
+template <typename Body> int ForkChild(pid_t& pid, Body body)
+{
+    pid = 0;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return errno;
+    TFd readEnd(AboveStandardStreams(ends[0]));
+    TFd writeEnd(AboveStandardStreams(ends[1]));
+    if (readEnd.Get() < 0 || writeEnd.Get() < 0)
+        return EMFILE;
+    // No handler of this process may run in the child before its dispositions are reset.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t child = fork();
+    if (child == 0)
+        body(writeEnd.Get());
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (child < 0)
+        return forkError;
+    writeEnd.Close();
+    if (const int childError = ReadChildError(readEnd.Get()); childError != 0) {
+        WaitForExit(child);
+        return childError;
+    }
+    pid = child;
+    return 0;
+}
+
+// Runs the command in a child of this process.
+int SpawnChild(const TCommand& command, const TChildSetup& setup, pid_t& pid)
+{
+    std::vector<char*> argv = CArgv(command);
+    const char* const path = command.Path.c_str();
+    return ForkChild(pid, [&](int errorFd) { ExecChild(path, argv.data(), setup, errorFd); });
+}
+
 } // namespace
 
 std::optional<std::string> FindProgram(const std::string& base, const std::string& name)
@@ -385,8 +392,8 @@ std::optional<std::string> FindProgram(const std::string& base, const std::strin
 TSpawnResult SpawnRelated(const TCommand& command, const std::string& dir)
 {
     TSpawnResult result;
-    const TSpawnSetup setup(true, true, dir);
-    if (const int error = setup.Spawn(command, result.Pid); error != 0) {
+    const TChildSetup setup { dir.empty() ? nullptr : dir.c_str(), true, true };
+    if (const int error = SpawnChild(command, setup, result.Pid); error != 0) {
         result.Code = SpawnErrorCode(error);
         result.Pid = 0;
         return result;
@@ -405,40 +412,21 @@ int SpawnDetached(const TCommand& command, const std::string& dir)
 {
     std::vector<char*> argv = CArgv(command);
     const char* const path = command.Path.c_str();
-    const char* const childDir = dir.empty() ? nullptr : dir.c_str();
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return errno;
-    TFd readEnd(AboveStandardStreams(ends[0]));
-    TFd writeEnd(AboveStandardStreams(ends[1]));
-    if (readEnd.Get() < 0 || writeEnd.Get() < 0)
-        return EMFILE;
-    // No handler of this process may run in the child before its dispositions are reset.
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t intermediate = fork();
-    if (intermediate == 0)
-        RunIntermediate(path, argv.data(), childDir, writeEnd.Get());
-    const int forkError = errno;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (intermediate < 0)
-        return forkError;
-    writeEnd.Close();
-    const int childError = ReadChildError(readEnd.Get());
+    const TChildSetup setup { dir.empty() ? nullptr : dir.c_str(), true, true };
+    pid_t intermediate = 0;
+    const int error = ForkChild(intermediate, [&](int errorFd) { RunIntermediate(path, argv.data(), setup, errorFd); });
+    if (error != 0)
+        return SpawnErrorCode(error);
     const int status = WaitForExit(intermediate);
-    if (childError != 0)
-        return SpawnErrorCode(childError);
     return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ECHILD;
 }
 
 TWaitResult SpawnAndWait(const TCommand& command, bool foregroundTerminal)
 {
     TWaitResult result;
-    const TSpawnSetup setup(!foregroundTerminal, !foregroundTerminal, {});
+    const TChildSetup setup { nullptr, !foregroundTerminal, !foregroundTerminal };
     pid_t pid = 0;
-    if (const int error = setup.Spawn(command, pid); error != 0) {
+    if (const int error = SpawnChild(command, setup, pid); error != 0) {
         result.Code = SpawnErrorCode(error);
         return result;
     }

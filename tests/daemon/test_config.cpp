@@ -243,6 +243,48 @@ TEST_F(ConfigRead, BatchFilesRunThroughTheCommandProcessor)
     }
 }
 
+TEST_F(ConfigRead, BatchFilesAreRewrittenAlsoWithoutACommandProcessor)
+{
+    unsetenv("COMSPEC");
+    ReadEvent({ "Program=/opt/bat/daily.cmd", "Parameters=-x" });
+    EXPECT_EQ(Event(1).Program, "/opt/bat/");
+    EXPECT_EQ(Event(1).Parameters, "/c  \"/opt/bat/daily.cmd -x\"");
+    ReadEvent({ "Program=/opt/bat/run.btm", "Parameters=-y" });
+    EXPECT_EQ(Event(1).Program, "/opt/bat/run.btm");
+}
+
+TEST_F(ConfigRead, LinesEndAtLfAsAtCrLf)
+{
+    for (const char* end : { "\n", "\r\n" }) {
+        SCOPED_TRACE(end == std::string("\n") ? "LF" : "CR LF");
+        std::string text;
+        for (const char* line :
+            { "[program]", "signtime=3", "[Events]", "NoOfEvents=2", "[Event 1]", "Name=one", "[Event 2]", "Name=two" })
+            text += std::string(line) + end;
+        WriteFile("velkodar.cfg", text);
+        CfgPathName = PathOf("velkodar.cfg");
+        CfgRead();
+        EXPECT_EQ(SignTime, 3);
+        ASSERT_EQ(EventCount, 2);
+        EXPECT_EQ(Event(1).Name, "one");
+        EXPECT_EQ(Event(2).Name, "two");
+    }
+}
+
+TEST_F(ConfigRead, ANextStartNoDateCanHoldPutsOnlyThatEventInError)
+{
+    Read({ "[Events]", "NoOfEvents=2", "[Event 1]", "Name=huge", "RunEveryXMon=2147483647", "Date=01/01/20",
+        "Time=10:00", "SemPath=" + PathOf("go.sem"), "[Event 2]", "Name=daily", "RunDaily=True", "Time=11:00" });
+    ASSERT_EQ(EventCount, 2);
+    EXPECT_TRUE(Event(1).HasError);
+    EXPECT_EQ(Event(1).NextStartText(), "error: next start lies beyond year 9999.");
+    EXPECT_FALSE(Event(1).Schedule());
+    WriteFile("go.sem", "");
+    EXPECT_TRUE(Event(1).Schedule()); // the semaphore still starts it
+    EXPECT_FALSE(Event(2).HasError);
+    EXPECT_GT(Event(2).EDateTime, Now());
+}
+
 TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
 {
     Read({ "[internet]", "EmailLog=True", "EmailFrom=me" });

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,12 +83,14 @@ protected:
     {
         return CommandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
     }
-    // The daemon on an 80x25 terminal; the pane's shell notes its exit code in the file "rc". The
-    // shell ignores the break signal, so that only the daemon acts on it.
+    // The daemon on an 80x25 terminal; the pane's shell notes the terminal's settings afterwards in
+    // the file "stty" and the daemon's exit code in the file "rc". The shell ignores the break
+    // signal, so that only the daemon acts on it.
     void Start()
     {
         const std::string command = "trap \"\" INT; env USER_INI=" + (dir_ / "country.ini").string() +
-            " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; echo $? > " + (dir_ / "rc").string();
+            " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; code=$?; stty -a > " +
+            (dir_ / "stty").string() + "; echo $code > " + (dir_ / "rc").string();
         Tmux("-f " + Quoted((dir_ / "tmux.conf").string()) + " new-session -d -s vkd -x 80 -y 25 -c " +
             Quoted(dir_.string()) + " " + Quoted(command));
     }
@@ -184,6 +187,24 @@ TEST_F(ReportsBinary, TerminateSignalGivesTheControlCReport)
     EXPECT_EQ(WaitForExit(30), 1) << Screen();
     ExpectCrashReport({ "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC.");
 }
+
+// The terminal going away, Ctrl+\ and the user signals are requests to end as SIGTERM is.
+class RequestToEnd : public ReportsBinary, public ::testing::WithParamInterface<int> { };
+
+TEST_P(RequestToEnd, GivesTheControlCReportAndGivesTheTerminalBack)
+{
+    StartIntoMainLoop();
+    ASSERT_GT(DaemonPid(), 0);
+    kill(DaemonPid(), GetParam());
+    EXPECT_EQ(WaitForExit(30), 1) << Screen();
+    ExpectCrashReport({ "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC.");
+    const std::string settings = ReadText("stty");
+    EXPECT_NE(settings.find(" icanon "), std::string::npos) << settings;
+    EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RequestToEnd, ::testing::Values(SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2),
+    [](const auto& signo) { return std::string(sigabbrev_np(signo.param)); });
 
 TEST_F(ReportsBinary, FatalSignalIsReportedReadablyFromTheHandler)
 {

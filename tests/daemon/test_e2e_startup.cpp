@@ -60,4 +60,40 @@ TEST_F(StartupBinary, FindsItsConfigurationWritesLogAndProcessIdFile)
     EXPECT_NE(out.find("reading config velkodar.cfg..."), std::string::npos) << out;
 }
 
+TEST_F(StartupBinary, WithoutATerminalTheHeaderAndStatusLinesAreWrittenWhole)
+{
+    WriteText("velkodar.cfg",
+        "[program]\r\nEndSem=end.sem\r\n[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\n"
+        "RunSemOnly=True\r\nSemPath=never.sem\r\n");
+    Start({ "-d1" });
+    ASSERT_TRUE(WaitForFile("velkodar.pid", 20));
+    const TDateTime end = Now() + 20 / 86400.0;
+    while (Now() < end && ReadText("stdout.txt").find("Activity: [|]") == std::string::npos)
+        SleepMs(50);
+    WriteText("end.sem", "0\r\n");
+    EXPECT_EQ(Wait(40), 0);
+    const std::string out = ReadText("stdout.txt");
+    const std::string rule = "\xe2\x94\x80"; // the horizontal line in UTF-8
+    std::string ruleLine = rule + " Debug Mode Level 1 ";
+    for (int column = 22; column <= 38; ++column)
+        ruleLine += rule;
+    ruleLine += " Logging enabled ";
+    for (int column = 56; column <= 80; ++column)
+        ruleLine += rule;
+    EXPECT_NE(out.find("\nVelkodar 2.0beta3" + std::string(22, ' ') +
+                  "Keys: c/e/l/m/p/q/r/s/w 'h'=help.\n"
+                  "No. of Events: 1\n" +
+                  ruleLine + "\n"),
+        std::string::npos)
+        << out;
+    // Date and time of the clock, the activity mark as drawn first.
+    const auto status = out.find("\nDate: ");
+    ASSERT_NE(status, std::string::npos) << out;
+    const std::string line = out.substr(status + 1, out.find('\n', status + 1) - status - 1);
+    EXPECT_EQ(line.size(), 72u) << line;
+    EXPECT_EQ(line.substr(39, 6), "Time: ") << line;
+    EXPECT_NE(line[45], ' ') << line;
+    EXPECT_EQ(line.substr(59), "Activity: [|]") << line;
+}
+
 } // namespace

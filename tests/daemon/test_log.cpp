@@ -4,6 +4,7 @@
 #include "Uerror.h"
 #include "Ulog.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -12,7 +13,15 @@
 
 namespace {
 
-class LogFileTest : public DaemonFixture { };
+class LogFileTest : public DaemonFixture {
+protected:
+    // How many lines of the screen begin with the text.
+    long Shown(const std::string& text) const
+    {
+        const auto lines = ScreenLines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+    }
+};
 
 TEST_F(LogFileTest, LineHasKindDayMonthTimeTagTextAndCrLf)
 {
@@ -145,6 +154,49 @@ TEST_F(TraceTest, LevelsIncludeTheLevelsBelow)
         EXPECT_EQ(out, c.expected) << c.debugLevel;
     }
     DebugLevel = 0;
+}
+
+// A full disk: /dev/full takes the open and fails every write with ENOSPC.
+TEST_F(LogFileTest, FailingWritesAreToldOnceAndAgainWhenWritingWorks)
+{
+    std::filesystem::create_symlink("/dev/full", PathOf("full.log"));
+    bool ok = false;
+    TLogfile log(PathOf("full.log"), "VKD", ok);
+    EXPECT_TRUE(ok);
+    for (const char* text : { "one", "two", "three" })
+        EXPECT_NO_THROW(log.lWrite('+', text));
+    const std::string failing = "cannot write log file " + PathOf("full.log") + ": No space";
+    EXPECT_EQ(Shown(failing), 1);
+    std::filesystem::remove(PathOf("full.log"));
+    log.lWrite('+', "four");
+    log.lWrite('+', "five");
+    const std::string again = "log file " + PathOf("full.log") + " is";
+    EXPECT_EQ(Shown(again), 1);
+    EXPECT_NE(ReadFile("full.log").find(" VKD four\r\n"), std::string::npos);
+    std::filesystem::remove(PathOf("full.log"));
+    std::filesystem::create_symlink("/dev/full", PathOf("full.log"));
+    log.lWrite('+', "six");
+    EXPECT_EQ(Shown(failing), 2) << "a new run of failures";
+}
+
+TEST_F(TraceTest, FailingWritesAreToldOnceAndAgainWhenWritingWorks)
+{
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(null, 0);
+    TStdErr trace;
+    trace.Handle = full;
+    trace.Write("one");
+    trace.Write("two");
+    trace.Handle = null;
+    trace.Write("three");
+    trace.Write("four");
+    const auto lines = ScreenLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "cannot write debug trace: No space left on device."), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "debug trace is written again."), 1);
+    close(full);
+    close(null);
 }
 
 } // namespace

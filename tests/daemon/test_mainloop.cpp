@@ -4,6 +4,7 @@
 
 #include "Console.h"
 #include "Files.h"
+#include "IniFiles.h"
 #include "UConfig.h"
 #include "UGlobals.h"
 #include "UMainLoop.h"
@@ -45,7 +46,7 @@ protected:
         SignHour = 10;
         ReadConfig(kIdleConfig);
         WriteHeader();
-        state_.PreviousPass = Now();
+        state_.PreviousPassMs = RealNowMs();
     }
     void TearDown() override
     {
@@ -309,6 +310,44 @@ INSTANTIATE_TEST_SUITE_P(Deltas, ClockJumpTest,
     ::testing::Values(TJumpCase { 6000, false }, TJumpCase { 60000, false }, TJumpCase { 60001, true },
         TJumpCase { 3600000, true }, TJumpCase { -60001, true }, TJumpCase { -3600000, true }));
 
+// A change of summer time moves the local clock by an hour but not the real one: no jump.
+// Setting the clock back by hand is one, also in a zone with summer time.
+struct TZoneJumpCase {
+    const char* Zone;
+    TDateTime ChangeUtc; // real moment of a change
+    std::int64_t SetByHandMs; // 0: the clock runs on through the change
+    int Jumps;
+};
+
+class ZoneJumpTest : public MainLoopTest, public ::testing::WithParamInterface<TZoneJumpCase> {
+    EnvRestore tz_ { "TZ" };
+};
+
+TEST_P(ZoneJumpTest, OnlyAMoveOfTheRealClockIsAJump)
+{
+    const TZoneJumpCase& c = GetParam();
+    setenv("TZ", c.Zone, 1);
+    clock_.SetRealMs(DateTimeToMs(c.ChangeUtc) - 30 * 60000);
+    BeginSchedule(state_);
+    RunPasses(600, 6000); // half an hour before the change to half an hour after it
+    if (c.SetByHandMs != 0) {
+        clock_.Advance(c.SetByHandMs);
+        RunPasses(10, 6000);
+    }
+    EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now."),
+        c.Jumps);
+    EXPECT_EQ(CountLog("config read."), c.Jumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneJumpTest,
+    ::testing::Values(TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 3, 31) + EncodeTime(1, 0, 0), 0, 0 },
+        TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 10, 27) + EncodeTime(1, 0, 0), 0, 0 },
+        TZoneJumpCase { "Australia/Sydney", EncodeDate(2024, 10, 5) + EncodeTime(16, 0, 0), 0, 0 },
+        TZoneJumpCase { "Australia/Sydney", EncodeDate(2024, 4, 6) + EncodeTime(16, 0, 0), 0, 0 },
+        TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 10, 27) + EncodeTime(1, 0, 0), -2 * 3600000, 1 },
+        TZoneJumpCase { "Europe/Berlin", EncodeDate(2024, 7, 1) + EncodeTime(10, 0, 0), -2 * 3600000, 1 }));
+
 TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
 {
     const auto mainThread = std::this_thread::get_id();
@@ -398,22 +437,42 @@ TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
     }
 }
 
-TEST_F(ConfigChangeTest, AConfigurationThatCannotBeReadRaises)
+// A reread that cannot open the file keeps the configuration in use, whatever the moment the
+// file went: before the change test, at the store's own probe, or between its test and its open.
+TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
 {
-    fs::remove(PathOf("velkodar.cfg"));
-    fs::create_directory(PathOf("velkodar.cfg"));
-    CheckConfig = true;
-    bool exited = false;
-    bool raised = false;
-    try {
-        RunPass(state_);
-    } catch (const TProgramExit&) {
-        exited = true;
-    } catch (const std::exception&) {
-        raised = true;
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string&)> Spoil; // run on the configuration path
+        bool BetweenTestAndOpen;
+    };
+    const std::vector<Case> cases = {
+        { "a directory in its place", [](const std::string& p) { fs::remove(p), fs::create_directory(p); }, false },
+        { "missing at the store's probe", [](const std::string& p) { fs::remove(p); }, false },
+        { "deleted between the store's test and its open", [](const std::string& p) { fs::remove(p); }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(PathOf("velkodar.cfg"));
+        ReadConfig("[program]\r\nsigntime=5\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n" + kIdleConfig);
+        WriteFile("velkodar.cfg", "[program]\r\nsigntime=5\r\n" + kIdleConfig + ";changed\r\n");
+        WriteFile("reread.sem", "");
+        if (c.BetweenTestAndOpen)
+            TAsciiIniFile::SetBeforeOpenHook(c.Spoil);
+        else
+            c.Spoil(CfgPathName);
+        CheckConfig = true;
+        EXPECT_NO_THROW(RunPass(state_));
+        TAsciiIniFile::SetBeforeOpenHook({});
+        EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
+        EXPECT_EQ(EventCount, 1);
+        EXPECT_EQ(EventTable[1]->Name, "idle");
+        EXPECT_EQ(SignTime, 5);
+        EXPECT_EQ(CfgReadSem, PathOf("reread.sem"));
+        EXPECT_EQ(CountLog("cannot open config file " + CfgPathName + ", keeping the configuration in use."), 1);
+        EXPECT_EQ(CountLog("config read."), 0);
+        fs::remove(PathOf("velkodar.log"));
     }
-    EXPECT_TRUE(raised);
-    EXPECT_FALSE(exited);
 }
 
 // ---- Reread semaphore ----
@@ -514,14 +573,39 @@ TEST_F(MainLoopTest, ActivityShowsDateTimeAndTheTurningMark)
     EXPECT_EQ(DateTimeToMs(Now()) - DateTimeToMs(before), 6000);
 }
 
-TEST_F(MainLoopTest, ActivityTimeWithOneDigitHoursKeepsTheSeparator)
+TEST_F(MainLoopTest, ActivityTimeShowsHoursAndMinutesWhateverTheHourDigitsAndFormat)
 {
-    TCountrySettings cs;
-    cs.Clock24 = true;
-    SetCountry(cs);
-    clock_.Set(Today(9, 5, 30));
-    ShowActivity();
-    EXPECT_EQ(Con().LineText(4).substr(45, 6), "9:05: ");
+    struct Case {
+        bool Clock24;
+        bool LeadingZero;
+        char Separator;
+        TDateTime Moment;
+        std::string Shown;
+    };
+    const std::vector<Case> cases = {
+        { false, false, ':', Today(16, 29, 30), "4:29 pm" },
+        { false, false, ':', Today(12, 5, 0), "12:05 pm" },
+        { false, true, ':', Today(4, 29, 30), "04:29 am" },
+        { true, false, ':', Today(9, 5, 30), "9:05" },
+        { true, false, '.', Today(21, 5, 30), "21.05" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        TCountrySettings cs;
+        cs.Clock24 = c.Clock24;
+        cs.LeadingZero = c.LeadingZero;
+        cs.TimeSeparator = c.Separator;
+        SetCountry(cs);
+        // A longer text shown before is cleared up to the activity label.
+        Con().GotoXY(60, 1);
+        Con().Write("Activity: [|]");
+        Con().GotoXY(46, 1);
+        Con().Write("88:88:88 xx");
+        clock_.Set(c.Moment);
+        ShowActivity();
+        EXPECT_EQ(Con().LineText(4).substr(45, 14), c.Shown + std::string(14 - c.Shown.size(), ' '));
+        EXPECT_EQ(Con().LineText(4).substr(59, 10), "Activity: ");
+    }
 }
 
 TEST_F(MainLoopTest, AKeyEndsTheWaitAtOnceAndStaysWhenNoCommand)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -97,6 +98,53 @@ TEST(AtomicWriteBack, SuccessfulWriteLeavesNoTemporaryFile)
     ini.Destroy();
     EXPECT_EQ(ReadBytes(path), "[s]\r\n\r\nk=2\r\n\r\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string> { "velkodar.cfg" });
+}
+
+TEST(AtomicWriteBack, AWriterKilledAnywhereLeavesNoTemporaryFileAndAWholeFile)
+{
+    TTempDir dir;
+    const std::string path = dir.File("velkodar.cfg");
+    const std::string value(256 * 1024, 'v');
+    TAsciiIniFile written("");
+    written.WriteString("s", "k", value);
+    const std::string whole = written.Serialize();
+    WriteBytes(path, kOld);
+    // What a writer killed by an earlier version left; a name of a running process stays.
+    const std::string running = path + ".tmp" + std::to_string(getpid()) + "-7";
+    WriteBytes(path + ".tmp999999999-3", "stale");
+    WriteBytes(running, "in progress");
+    WriteBytes(path + ".tmp12x-3", "no name of the pattern");
+    int roundsLeavingAFile = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                TAsciiIniFile ini(path);
+                ini.WriteString("s", "k", value);
+                ini.Destroy();
+            }
+        }
+        usleep(static_cast<useconds_t>(500 + (round * 7919) % 5000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        // Only a kill in the microseconds between naming and renaming leaves a file.
+        const std::vector<std::string> known = { "velkodar.cfg", "velkodar.cfg.tmp999999999-3",
+            fs::path(running).filename().string(), "velkodar.cfg.tmp12x-3" };
+        const auto names = dir.Names();
+        if (std::any_of(names.begin(), names.end(),
+                [&](const std::string& n) { return std::find(known.begin(), known.end(), n) == known.end(); }))
+            ++roundsLeavingAFile;
+        const std::string now = ReadBytes(path);
+        ASSERT_TRUE(now == kOld || now == whole) << "round " << round;
+    }
+    EXPECT_LE(roundsLeavingAFile, 4);
+    TAsciiIniFile ini(path);
+    ini.WriteString("s", "k", "last");
+    ini.Destroy();
+    std::vector<std::string> kept = { "velkodar.cfg", fs::path(running).filename().string(), "velkodar.cfg.tmp12x-3" };
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.Names(), kept);
 }
 
 class PermissionTest : public testing::TestWithParam<fs::perms> { };

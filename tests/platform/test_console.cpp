@@ -359,10 +359,16 @@ class PlainConsole : public ConsoleModel {
 protected:
     void SetUp() override
     {
-        con.UseBackend(MakePlainBackend([this](const std::string& text) { out += text; }));
+        con.UseBackend(MakePlainBackend([this](const std::string& text) {
+            if (!writable)
+                return false;
+            out += text;
+            return true;
+        }));
         con.SetMode(25);
     }
     std::string out;
+    bool writable = true;
 };
 
 TEST_F(PlainConsole, WritesEachCompletedLineTrimmed)
@@ -411,6 +417,54 @@ TEST_F(PlainConsole, StopAfterALineEndWritesNothingMore)
     con.Stop();
     EXPECT_EQ(out, "done\n");
     EXPECT_FALSE(con.KeyPressed());
+}
+
+TEST_F(PlainConsole, LinesPlacedByCursorMovesAreWrittenOnceDrawnAndOnlyWhenChanged)
+{
+    con.HoldLines(true);
+    con.Write("Velkodar");
+    con.GotoXY(40, 1);
+    con.Write("Keys");
+    con.GotoXY(1, 2);
+    con.Write(std::string(80, '-')); // the wrap completes no line while held
+    con.GotoXY(39, 2);
+    con.Write(" Logging ");
+    con.HoldLines(false);
+    EXPECT_EQ(out, "");
+    con.ShowLines(1, 2);
+    const std::string header =
+        "Velkodar" + std::string(31, ' ') + "Keys\n" + std::string(38, '-') + " Logging " + std::string(33, '-') + "\n";
+    EXPECT_EQ(out, header);
+    con.ShowLines(1, 2);
+    EXPECT_EQ(out, header) << "an unchanged line is not written again";
+    con.GotoXY(40, 1);
+    con.Write("Help");
+    con.ShowLines(1, 2);
+    EXPECT_EQ(out, header + "Velkodar" + std::string(31, ' ') + "Help\n");
+}
+
+TEST_F(PlainConsole, ShowLinesCountsInTheWindow)
+{
+    con.Window(1, 4, 80, 25);
+    con.Write("Date: x");
+    con.ShowLines(1, 1);
+    EXPECT_EQ(out, "Date: x\n");
+    EXPECT_EQ(con.LineText(4).substr(0, 7), "Date: x");
+}
+
+TEST_F(PlainConsole, OutputThatCannotBeWrittenIsDroppedForGood)
+{
+    con.WriteLn("one");
+    EXPECT_FALSE(con.OutputLost());
+    writable = false;
+    con.WriteLn("two");
+    EXPECT_TRUE(con.OutputLost());
+    writable = true;
+    con.WriteLn("three");
+    con.ShowLines(1, 1);
+    EXPECT_EQ(out, "one\n");
+    EXPECT_TRUE(con.OutputLost());
+    EXPECT_EQ(con.LineText(3).substr(0, 5), "three") << "the screen model goes on";
 }
 
 } // namespace

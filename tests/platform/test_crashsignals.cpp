@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -11,15 +13,29 @@ void NoReport(TFatalKind)
     SignalSafeExit(1);
 }
 
-TEST(BreakSignals, InterruptAndTerminateSetTheMarkOnce)
+TEST(BreakSignals, EveryRequestToEndSetsTheMarkOnce)
 {
     InstallCrashSignals(NoReport);
     EXPECT_FALSE(TakeBreakSignal());
-    raise(SIGINT);
-    EXPECT_TRUE(TakeBreakSignal());
+    for (const int signo : { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 }) {
+        raise(signo);
+        EXPECT_TRUE(TakeBreakSignal()) << signo;
+        EXPECT_FALSE(TakeBreakSignal()) << signo;
+    }
+}
+
+TEST(BreakSignals, ClosedPipeAndFileSizeLimitOnlyFailTheWrite)
+{
+    InstallCrashSignals(NoReport);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
+    raise(SIGXFSZ);
     EXPECT_FALSE(TakeBreakSignal());
-    raise(SIGTERM);
-    EXPECT_TRUE(TakeBreakSignal());
 }
 
 TEST(BreakSignals, CtrlCBelongsToTheProgramThatWasLentTheTerminal)

@@ -352,6 +352,39 @@ TEST_F(SessionsTest, DetachMustBeAWordOfItsOwn)
 
 // --- running a program to its end -----------------------------------------------------------
 
+// Whatever this process ignores or blocks, a started program begins with neither (the C
+// library's own signals 32 and 33 included).
+TEST_F(SessionsTest, EveryStartGivesTheProgramDefaultSignalsAndAnEmptyMask)
+{
+    const std::string target = At("signals");
+    WriteScript("work/signals",
+        "grep -E '^Sig(Ign|Blk):' /proc/self/status > '" + target + ".tmp' && mv '" + target + ".tmp' '" + target +
+            "'\n");
+    struct sigaction ignore { };
+    struct sigaction old { };
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignore, &old);
+    sigset_t blocked;
+    sigset_t oldMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
+    const std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        { "related", [&] { EXPECT_EQ(sessions_.StartProcessSession(At("work"), "signals", "", true).Code, 0); } },
+        { "independent", [&] { EXPECT_EQ(sessions_.StartProcessSession(At("work"), "signals", "", false).Code, 0); } },
+        { "run and wait", [&] { EXPECT_EQ(sessions_.RunAndWait(At("work/signals"), "", false).Code, 0); } },
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        fs::remove(target);
+        start();
+        EXPECT_EQ(Recorded("signals"),
+            (std::vector<std::string> { "SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000" }));
+    }
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    sigaction(SIGUSR1, &old, nullptr);
+}
+
 TEST_F(SessionsTest, RunAndWaitReturnsTheExitCode)
 {
     const std::string exits = WriteScript("bin/exits", "exit \"$1\"\n");
