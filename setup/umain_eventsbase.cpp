@@ -96,10 +96,6 @@ void TFMain::BEDefaultsOnClick()
 {
 }
 
-void TFMain::BMakeNoteOnClick()
-{
-}
-
 void TFMain::EdETimeOnExit()
 {
 }
@@ -109,10 +105,6 @@ void TFMain::EdEDateOnExit()
 }
 
 void TFMain::ChBERunDailyOnClick()
-{
-}
-
-void TFMain::BEDateTimeListOnClick()
 {
 }
 
