@@ -255,6 +255,18 @@ TEST_F(Notes, AfterADeleteANewNoteOverwritesNoOtherEventsNote)
     EXPECT_EQ(ReadBytes(dir_.File("e2note.vkd")), before[1]);
 }
 
+TEST_F(Notes, ALongNoteReplacesItsFileWholeInsteadOfRewritingIt)
+{
+    Events({ "" }, 1);
+    WriteBytes(dir_.File("e1note.vkd"), "old note\r\n");
+    // A second name of the old file shows whether the bytes were rewritten in place.
+    fs::create_hard_link(dir_.File("e1note.vkd"), dir_.File("old-name"));
+    MakeNote({ 1, "new note", &TFNote::RBBeep0 });
+    EXPECT_EQ(ReadBytes(dir_.File("e1note.vkd")), "new note\r\n");
+    EXPECT_EQ(ReadBytes(dir_.File("old-name")), "old note\r\n");
+    EXPECT_EQ(Messages(), "");
+}
+
 TEST(NoteFiles, AreNamedOnlyByANoteEventsParameters)
 {
     const struct {
