@@ -220,10 +220,6 @@ void TFMain::BEDefaultsOnClick()
         SetEventDefaults();
 }
 
-void TFMain::BMakeNoteOnClick()
-{
-}
-
 void TFMain::EdETimeOnExit()
 {
     const std::string text = S(EdETime->text());
@@ -259,10 +255,6 @@ void TFMain::ChBERunDailyOnClick()
     }
     EdEDate->setEnabled(!daily);
     LEDate->setEnabled(!daily);
-}
-
-void TFMain::BEDateTimeListOnClick()
-{
 }
 
 void TFMain::RGETypeOnClick()
