@@ -4,6 +4,9 @@
 
 namespace {
 
+// Characters that a backslash quotes inside double quotes.
+constexpr std::string_view escapable = "$`\"\\\n";
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -12,7 +15,6 @@ bool IsBlank(char c)
 // Appends a double-quoted part; Pos stands on the opening quote and is left on the closing one.
 bool AppendDoubleQuoted(const std::string& text, size_t& pos, std::string& word)
 {
-    static constexpr std::string_view escapable = "$`\"\\\n";
     for (++pos; pos < text.size(); ++pos) {
         const char c = text[pos];
         if (c == '"')
@@ -77,4 +79,15 @@ std::string ShellWord(const std::string& text)
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+std::string DoubleQuotedShellWord(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c != '\n' && escapable.find(c) != std::string_view::npos)
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
 }

@@ -13,3 +13,7 @@ std::optional<std::vector<std::string>> SplitShellWords(const std::string& text)
 // The text as one word of a parameter text: quoted when it holds blanks, quotes, backslashes
 // or other characters the shell treats specially, so that SplitShellWords gives it back whole.
 std::string ShellWord(const std::string& text);
+
+// The text between double quotes, with the characters that stay special inside them ($ ` " \)
+// escaped by a backslash, so that SplitShellWords gives it back as one word.
+std::string DoubleQuotedShellWord(const std::string& text);

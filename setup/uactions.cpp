@@ -197,6 +197,7 @@ bool TActionRunner::Run(const QString& line)
             Skip(line, "no such page");
             return false;
         }
+        QApplication::setActiveWindow(main_);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
         return true;
     }
@@ -215,6 +216,9 @@ bool TActionRunner::Run(const QString& line)
     QWidget* w = Usable(line, name);
     if (!w)
         return false;
+    // A person's click goes to the window under the mouse and makes it the active one.
+    if (verb == "click" || verb == "pick")
+        QApplication::setActiveWindow(w->window());
     if (verb == "click") {
         QTest::mouseClick(w, Qt::LeftButton, {}, ClickPoint(w));
     } else if (verb == "focus") {
@@ -264,6 +268,8 @@ bool TActionRunner::Run(const QString& line)
                 Skip(line, "no such item");
                 return false;
             }
+            // A person's click on the combo takes the focus and opens its list.
+            Focus(combo);
             combo->showPopup();
             QAbstractItemView* view = combo->view();
             const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());

@@ -478,12 +478,20 @@ bool KillNameAccepted(const std::string& name)
     return lower.find(".exe") != std::string::npos && !HoldsLineBreak(name);
 }
 
+std::optional<std::size_t> SortedPlace(const std::vector<std::string>& list, const std::string& text)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), text);
+    if (at != list.end() && *at == text)
+        return std::nullopt;
+    return static_cast<std::size_t>(at - list.begin());
+}
+
 bool AddKillName(std::vector<std::string>& list, const std::string& name)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), name);
-    if (at != list.end() && *at == name)
+    const auto place = SortedPlace(list, name);
+    if (!place)
         return false;
-    list.insert(at, name);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(*place), name);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ std::size_t FieldMaxLength(const std::string& key);
 // Kill list: the daemon acts on a name that contains ".exe" in any letter case; nothing else
 // (nor a name holding CR, LF or Ctrl-Z, which would not stay one line).
 bool KillNameAccepted(const std::string& name);
+// Where a text goes into a list kept in byte order with each text once; none when it is there.
+std::optional<std::size_t> SortedPlace(const std::vector<std::string>& list, const std::string& text);
 // Inserts the name at its byte-order place; false (list unchanged) when it is there already.
 bool AddKillName(std::vector<std::string>& list, const std::string& name);
 // The kill list file's bytes: each entry followed by CR LF.

@@ -48,8 +48,12 @@ protected:
 private:
     TDialogs& dialogs_;
     std::function<void()> handler_;
-    bool running_ = false;
+    // One check at a time in the program: the focus that a check's box takes and gives back is
+    // no exit of another field.
+    static bool running_;
 };
+
+bool TExitFilter::running_ = false;
 
 void CollectTabStops(QWidget* container, std::vector<QWidget*>& stops)
 {

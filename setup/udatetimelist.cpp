@@ -3,7 +3,15 @@
 #include "ucontrols.h"
 #include "uhandler.h"
 
+#include "Clock.h"
+#include "Errors.h"
+#include "uconfig.h"
+
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QShowEvent>
+
+#include <algorithm>
 
 TFDateTimeList::TFDateTimeList(TSetup& setup, TDialogs& dialogs)
     : setup_(setup)
@@ -43,7 +51,9 @@ TFDateTimeList::TFDateTimeList(TSetup& setup, TDialogs& dialogs)
 void TFDateTimeList::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    RunHandler(dialogs_, [this] { FDateTimeListOnShow(); });
+    // A restore of the minimised dialog is no request to show it: the list stays as edited.
+    if (!event->spontaneous())
+        RunHandler(dialogs_, [this] { FDateTimeListOnShow(); });
 }
 
 // Escape presses the cancel button.
@@ -56,30 +66,130 @@ void TFDateTimeList::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+std::vector<std::string> TFDateTimeList::ListEntries() const
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < LBList->count(); ++i)
+        entries.push_back(LBList->item(i)->text().toStdString());
+    return entries;
+}
+
+void TFDateTimeList::InsertEntry(const std::string& text)
+{
+    const auto place = SortedPlace(ListEntries(), text);
+    if (place)
+        LBList->insertItem(static_cast<int>(*place), QString::fromStdString(text));
+}
+
+int TFDateTimeList::ListEventPosition() const
+{
+    const int count = std::min(EventCount(), MaxEvents);
+    for (int n = 1; n <= count; ++n)
+        if (listEvent_ && setup_.EventTable[n].get() == listEvent_)
+            return n;
+    return 0;
+}
+
 void TFDateTimeList::FDateTimeListOnShow()
 {
+    const TSetupDateTime now = DaemonToSetup(Now());
+    EdTime->setText(QString::fromStdString(SetupTimeText(now)));
+    EdDate->setText(QString::fromStdString(SetupDateText(now)));
+    LBList->clear();
+    listEvent_ = nullptr;
+    const int n = setup_.CurrentEvent;
+    if (n >= 1 && n <= std::min(EventCount(), MaxEvents) && setup_.EventTable[n]) {
+        listEvent_ = setup_.EventTable[n].get();
+        for (const std::string& entry : listEvent_->EDateTimeList)
+            InsertEntry(entry);
+    }
 }
 
 void TFDateTimeList::BOkOnClick()
 {
+    const int n = ListEventPosition();
+    if (n > 0)
+        setup_.EventTable[n]->EDateTimeList = ListEntries();
+    else
+        dialogs_.ShowMessage(
+            QString::fromStdString("no event to save to, current event no is " + std::to_string(setup_.CurrentEvent)));
+    hide();
 }
 
 void TFDateTimeList::BCancelOnClick()
 {
+    hide();
+}
+
+namespace {
+
+bool IsTime(const QString& text)
+{
+    try {
+        SetupStrToTime(text.toStdString());
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+bool IsDate(const QString& text)
+{
+    try {
+        SetupStrToDate(text.toStdString());
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// The exit check of a field: a text that does not convert gives the message with an example,
+// then the text of the value 0 and the focus back.
+void TFDateTimeList::CheckField(QLineEdit* field, bool valid, const std::string& example, const std::string& zero)
+{
+    if (valid)
+        return;
+    dialogs_.ShowMessage(
+        QString::fromStdString("'" + field->text().toStdString() + "' is not a valid time. Example: " + example));
+    field->setText(QString::fromStdString(zero));
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void TFDateTimeList::EdTimeOnExit()
 {
+    CheckField(EdTime, IsTime(EdTime->text()), SetupTimeText(DaemonToSetup(Now())), SetupTimeText(0));
 }
 
 void TFDateTimeList::EdDateOnExit()
 {
+    CheckField(EdDate, IsDate(EdDate->text()), SetupDateText(DaemonToSetup(Now())), SetupDateText(0));
 }
 
 void TFDateTimeList::BAddOnClick()
 {
+    if (EdTime->text().isEmpty()) {
+        dialogs_.ShowMessage("no time specified!");
+        return;
+    }
+    if (EdDate->text().isEmpty()) {
+        dialogs_.ShowMessage("no date specified!");
+        return;
+    }
+    TSetupDateTime moment = 0;
+    try {
+        moment = SetupStrToDate(EdDate->text().toStdString()) + SetupStrToTime(EdTime->text().toStdString());
+    } catch (const EConvertError&) {
+        dialogs_.ShowMessage("no valid datetime!");
+        return;
+    }
+    InsertEntry(SetupDateTimeText(moment));
 }
 
 void TFDateTimeList::BDeleteOnClick()
 {
+    const QList<QListWidgetItem*> selected = LBList->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
 }

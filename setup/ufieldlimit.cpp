@@ -39,3 +39,13 @@ void LimitField(QLineEdit* field, const std::string& key)
 {
     field->setValidator(new TFieldValidator(FieldMaxLength(key), field));
 }
+
+bool FitsField(const QLineEdit* field, const QString& text)
+{
+    const QValidator* validator = field->validator();
+    if (!validator)
+        return true;
+    QString copy = text;
+    int pos = static_cast<int>(copy.size());
+    return validator->validate(copy, pos) != QValidator::Invalid && copy == text;
+}

@@ -77,8 +77,11 @@ public:
     void Button1OnClick();
     // Shows event n on the event pages; n 0 (no event) resets them.
     void ShowEvent(int n);
-    // Stores the event pages into event n's record; nothing when no name is selected.
+    // Copies the event pages into event n (the shown one) and the name combo's text into its
+    // selected entry; nothing without a selected entry or without event n.
     void StoreEvent(int n);
+    // Puts the default settings into the event pages; no record changes.
+    void SetEventDefaults();
     // Page "Events advanced"
     void ChBESemPathOnClick();
     void EdESemPathOnExit();
@@ -194,6 +197,13 @@ private:
     void ApplySignTimeRule();
     void ApplySpecScreenRule();
     void ApplyShutdownRule();
+    // Event pages: the state of no event shown; an interval field's change rule; an exit check's
+    // failure; a Find button's dialog.
+    void ShowNoEvent();
+    void PutIntervalText(QLineEdit* field, int counter);
+    void IntervalRule(QLineEdit* field, int item);
+    void InvalidTimeExit(QLineEdit* field, const std::string& example, const std::string& putBack);
+    void FindFile(QLineEdit* field, bool existingOnly);
 
     TSetup& setup_;
     TDialogs& dialogs_;

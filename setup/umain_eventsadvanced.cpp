@@ -1,4 +1,7 @@
 // Page "Events advanced": semaphores, repeat interval, do-not-run window and misc flags.
+#include "uconfig.h"
+#include "uevent.h"
+#include "ufieldlimit.h"
 #include "uhandler.h"
 #include "umain.h"
 
@@ -57,6 +60,9 @@ QWidget* TFMain::BuildEventsAdvancedPage()
     ChBERelated = MakeCheckBox(GroupBox12, "ChBERelated", "start related", { 8, 48, 190, 20 }, true);
     ChBEUnmissable = MakeCheckBox(GroupBox12, "ChBEUnmissable", "Unmissable", { 8, 74, 190, 20 });
 
+    LimitField(EdESemPath, "SemPath");
+    LimitField(EdEDenySemPath, "DenyPath");
+
     Bind(ChBESemPath, &QCheckBox::clicked, this, &TFMain::ChBESemPathOnClick);
     BindExit(EdESemPath, dialogs_, [this] { EdESemPathOnExit(); });
     Bind(BESemPath, &QPushButton::clicked, this, &TFMain::BESemPathOnClick);
@@ -77,60 +83,111 @@ QWidget* TFMain::BuildEventsAdvancedPage()
 
 void TFMain::ChBESemPathOnClick()
 {
+    const bool ticked = ChBESemPath->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> { EdESemPath, BESemPath, ChBEDelSemAfterStart })
+        w->setEnabled(ticked);
 }
 
 void TFMain::EdESemPathOnExit()
 {
+    // A wildcard names no one file that could be deleted after the start.
+    if (EdESemPath->text().contains('*') || EdESemPath->text().contains('?'))
+        ChBEDelSemAfterStart->setChecked(false);
 }
 
 void TFMain::BESemPathOnClick()
 {
+    FindFile(EdESemPath, false);
 }
 
 void TFMain::ChBESemDelayOnClick()
 {
+    const bool ticked = ChBESemDelay->isChecked();
+    EdESemDelay->setEnabled(ticked);
+    LESemDelay->setEnabled(ticked);
 }
 
 void TFMain::ChBERunOnSemOnlyOnClick()
 {
+    const bool semOnly = ChBERunOnSemOnly->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> { EdETime, LETime, ChBEUnmissable, ChBERunDaily, ChBEMo, ChBETu,
+             ChBEWe, ChBETh, ChBEFr, ChBESa, ChBESu, BEDateTimeList, EdEDate, LEDate })
+        w->setEnabled(!semOnly);
+    GroupBox10->setTitle(semOnly ? "Event starts on semaphore only" : "Event start");
 }
 
 void TFMain::RGERunEveryXOnClick()
 {
+    QLineEdit* const fields[] = { EdXMinute, EdXHour, EdXDay, EdXMonth };
+    for (QLineEdit* field : fields)
+        field->setEnabled(false);
+    const int item = RGERunEveryX->ItemIndex();
+    if (item >= 1 && item <= 4) {
+        fields[item - 1]->setEnabled(true);
+        fields[item - 1]->setFocus();
+    }
+}
+
+void TFMain::IntervalRule(QLineEdit* field, int item)
+{
+    if (field->text() == "0")
+        return;
+    RGERunEveryX->SetItemIndex(item);
+    for (QLineEdit* other : { EdXMinute, EdXHour, EdXDay, EdXMonth }) {
+        if (other == field)
+            continue;
+        other->setEnabled(false);
+        other->setText("0");
+    }
 }
 
 void TFMain::EdXMinuteOnChange()
 {
+    IntervalRule(EdXMinute, 1);
 }
 
 void TFMain::EdXHourOnChange()
 {
+    IntervalRule(EdXHour, 2);
 }
 
 void TFMain::EdXDayOnChange()
 {
+    IntervalRule(EdXDay, 3);
 }
 
 void TFMain::EdXMonthOnChange()
 {
+    IntervalRule(EdXMonth, 4);
 }
 
 void TFMain::ChBEDenySemPathOnClick()
 {
+    const bool ticked = ChBEDenySemPath->isChecked();
+    EdEDenySemPath->setEnabled(ticked);
+    BEDenySemPath->setEnabled(ticked);
 }
 
 void TFMain::BEDenySemPathOnClick()
 {
+    FindFile(EdEDenySemPath, false);
 }
 
 void TFMain::ChBEDoNotRunOnClick()
 {
+    const bool ticked = ChBEDoNotRun->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> { EdEDoNotRunFrom, EdEDoNotRunUntil, LEDoNotRunUntil })
+        w->setEnabled(ticked);
 }
 
 void TFMain::EdEDoNotRunFromOnExit()
 {
+    if (!ReadEventTime(EdEDoNotRunFrom->text().toStdString()))
+        InvalidTimeExit(EdEDoNotRunFrom, CurrentTimeText(), EventTimeText(0.0L));
 }
 
 void TFMain::EdEDoNotRunUntilOnExit()
 {
+    if (!ReadEventTime(EdEDoNotRunUntil->text().toStdString()))
+        InvalidTimeExit(EdEDoNotRunUntil, CurrentTimeText(), EventTimeText(0.0L));
 }

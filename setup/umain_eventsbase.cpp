@@ -1,8 +1,28 @@
 // Page "Events base": the event's name, program and parameters, its start and its type.
+#include "uconfig.h"
+#include "uevent.h"
+#include "ufieldlimit.h"
 #include "uhandler.h"
 #include "umain.h"
 
 #include <QDragMoveEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QUrl>
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
 
 QWidget* TFMain::BuildEventsBasePage()
 {
@@ -46,7 +66,14 @@ QWidget* TFMain::BuildEventsBasePage()
     Button1 = MakeBitButton(page, "Button1", "more about wps objects", { 362, 292, 165, 30 }, "help-about",
         QStyle::SP_MessageBoxInformation);
 
+    // Each field holds what one line of the file can take.
+    LimitField(CBEName->lineEdit(), "Name");
+    LimitField(EdEProgram, "Program");
+    LimitField(EdEParams, "Parameters");
+
+    // A pick changes the entry, typing the text; the program's own changes run no handler.
     Bind(CBEName, &QComboBox::currentIndexChanged, this, &TFMain::CBENameOnChange);
+    Bind(CBEName->lineEdit(), &QLineEdit::textEdited, this, &TFMain::CBENameOnChange);
     program->OnCanDrag = [this] {
         bool can = false;
         RunHandler(dialogs_, [&] { can = EdEProgramOnCanDrag(); });
@@ -69,6 +96,15 @@ QWidget* TFMain::BuildEventsBasePage()
 
 void TFMain::CBENameOnChange()
 {
+    if (setup_.CurrentEvent > 0)
+        StoreEvent(setup_.CurrentEvent);
+    const int n = CBEName->currentIndex() + 1;
+    if (n > 0)
+        ShowEvent(n);
+    setup_.CurrentEvent = n;
+    for (int k = 0; k < CBEName->count() && k < MaxEvents; ++k)
+        if (const auto& e = setup_.EventTable[k + 1])
+            e->Name = S(CBEName->itemText(k));
 }
 
 bool TFMain::EdEProgramOnCanDrag()
@@ -76,58 +112,162 @@ bool TFMain::EdEProgramOnCanDrag()
     return true;
 }
 
-void TFMain::EdEProgramOnDragOver(QDragMoveEvent*)
+void TFMain::EdEProgramOnDragOver(QDragMoveEvent* event)
 {
+    // Only a local file from outside the program: its full path, set while it is dragged over.
+    if (IsInternalDrag(event))
+        return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        // A path the field would have to cut is another file: refused.
+        if (!FitsField(EdEProgram, path))
+            return;
+        EdEProgram->setText(path);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
 }
 
 void TFMain::BEProgramOnClick()
 {
+    FindFile(EdEProgram, true);
+}
+
+void TFMain::FindFile(QLineEdit* field, bool existingOnly)
+{
+    OpenDialog->setFileMode(existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const std::optional<QString> chosen = dialogs_.RunFileDialog(*OpenDialog);
+    if (!chosen)
+        return;
+    if (!FitsField(field, *chosen)) {
+        dialogs_.ShowMessage("cannot use this file name: it is too long or holds a line break");
+        return;
+    }
+    field->setText(*chosen);
 }
 
 void TFMain::BENewOnClick()
 {
+    if (CBEName->count() >= MaxEvents) {
+        dialogs_.ShowMessage("already have 99 events, the most there can be");
+        return;
+    }
+    QString text = "<Event name>";
+    if (!dialogs_.InputQuery("New Event", "Please give a name for the new event.", text))
+        return;
+    // The name as the combo's field can hold it.
+    text = Q(CutText(WithoutLineBreaks(S(text)), FieldMaxLength("Name")));
+    for (int k = 0; k < CBEName->count(); ++k) {
+        if (CBEName->itemText(k) == text) {
+            dialogs_.ShowMessage("already have an event with this name");
+            return;
+        }
+    }
+    if (setup_.CurrentEvent > 0)
+        StoreEvent(setup_.CurrentEvent);
+    const int count = CBEName->count();
+    setup_.EventTable[count + 1] = std::make_unique<TEvent>();
+    setup_.CurrentEvent = count + 1;
+    {
+        const QSignalBlocker blocker(CBEName);
+        CBEName->addItem(text);
+        CBEName->setCurrentIndex(count);
+        CBEName->setEditText(text);
+    }
+    setup_.EventTable[count + 1]->Name = S(text);
+    EdEProgram->setText("<program for event>");
+    EdEParams->clear();
+    CBEName->setFocus();
 }
 
 void TFMain::BEDeleteOnClick()
 {
+    const int count = CBEName->count();
+    int current = setup_.CurrentEvent;
+    if (current < 1 || current > count)
+        return;
+    const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
+        Q("Are you sure you want to delete" + setup_.LineBreak + "to the current event?"),
+        { TMsgButton::Yes, TMsgButton::Cancel });
+    if (answer == TMsgButton::Cancel)
+        return;
+    for (int p = current; p < count; ++p)
+        setup_.EventTable[p] = std::move(setup_.EventTable[p + 1]);
+    setup_.EventTable[count].reset();
+    const QSignalBlocker blocker(CBEName);
+    CBEName->removeItem(current - 1);
+    if (current > CBEName->count())
+        current = CBEName->count();
+    setup_.CurrentEvent = current;
+    if (current > 0) {
+        ShowEvent(current);
+        CBEName->setCurrentIndex(current - 1);
+        CBEName->setEditText(CBEName->itemText(current - 1));
+    } else {
+        ShowNoEvent();
+    }
 }
 
 void TFMain::BEDefaultsOnClick()
 {
-}
-
-void TFMain::BMakeNoteOnClick()
-{
+    const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
+        Q("Are you sure you want to set defaults" + setup_.LineBreak + "to the current event?"),
+        { TMsgButton::Ok, TMsgButton::Cancel });
+    if (answer != TMsgButton::Cancel)
+        SetEventDefaults();
 }
 
 void TFMain::EdETimeOnExit()
 {
+    const std::string text = S(EdETime->text());
+    if (ReadEventTime(text))
+        return;
+    if (const auto replacement = TimeFieldReplacement(text)) {
+        EdETime->setText(Q(*replacement));
+        return;
+    }
+    InvalidTimeExit(EdETime, CurrentTimeText(), EventTimeText(0.0L));
 }
 
 void TFMain::EdEDateOnExit()
 {
+    if (!ReadEventDate(S(EdEDate->text())))
+        InvalidTimeExit(EdEDate, TodayDateText(), EventDateText(0.0L));
+}
+
+void TFMain::InvalidTimeExit(QLineEdit* field, const std::string& example, const std::string& putBack)
+{
+    dialogs_.ShowMessage(Q(InvalidTimeMessage(S(field->text()), example)));
+    field->setText(Q(putBack));
+    field->setFocus();
 }
 
 void TFMain::ChBERunDailyOnClick()
 {
-}
-
-void TFMain::BEDateTimeListOnClick()
-{
+    const bool daily = ChBERunDaily->isChecked();
+    for (QCheckBox* day : { ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa, ChBESu }) {
+        if (daily)
+            day->setChecked(true);
+        day->setEnabled(!daily);
+    }
+    EdEDate->setEnabled(!daily);
+    LEDate->setEnabled(!daily);
 }
 
 void TFMain::RGETypeOnClick()
 {
+    // The type is read when the event is stored; the click changes nothing on the pages.
 }
 
 void TFMain::Button1OnClick()
 {
-}
-
-void TFMain::ShowEvent(int)
-{
-}
-
-void TFMain::StoreEvent(int)
-{
+    const std::string program = "\"program\"";
+    dialogs_.MessageBox(TMsgKind::Information,
+        Q("Unfortunately d&d onto the " + program + " field doesn't extract the object-ID of program objects yet. " +
+            setup_.LineBreak + "But the scheduling of wps objects DO support this! " + "If you want program objects, " +
+            "fill in its object-ID <xyz> as " + program + ". " + "How to get this...? Good question :-)"),
+        { TMsgButton::Ok });
 }

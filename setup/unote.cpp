@@ -3,7 +3,13 @@
 #include "ucontrols.h"
 #include "uhandler.h"
 
+#include "Errors.h"
+#include "Files.h"
+#include "unotefile.h"
+
 #include <QKeyEvent>
+
+#include <vector>
 
 TFNote::TFNote(TSetup& setup, TDialogs& dialogs)
     : setup_(setup)
@@ -60,20 +66,61 @@ void TFNote::keyPressEvent(QKeyEvent* event)
 
 void TFNote::FNoteOnShow()
 {
+    EdNote->clear();
+    MeNote->clear();
+    std::vector<std::string> lines;
+    // A file that is missing or cannot be read leaves the memo as far as it was read.
+    if (FileExists(NoteFile))
+        ReadNoteFile(NoteFile, lines);
+    QStringList text;
+    for (const std::string& line : lines)
+        text << QString::fromStdString(line);
+    if (!lines.empty())
+        MeNote->setPlainText(text.join('\n'));
 }
 
 void TFNote::RGETypeOnClick()
 {
+    const bool longNote = RGEType->ItemIndex() == 1;
+    EdNote->setVisible(!longNote);
+    MeNote->setVisible(longNote);
+    NoteKind = longNote ? 1 : 0;
 }
 
 void TFNote::RGETypeOnCommand()
 {
+    RGETypeOnClick();
 }
 
 void TFNote::BOKOnClick()
 {
+    NoteAccepted = true;
+    NoteText = CutText(EdNote->text().toStdString(), MaxTextLength);
+    NoteKind = RGEType->ItemIndex() == 1 ? 1 : 0;
+    NoteBeep = 0;
+    const QRadioButton* levels[] = { RBBeep1, RBBeep2, RBBeep3, RBBeep4 };
+    for (int level = 1; level <= 4; ++level)
+        if (levels[level - 1]->isChecked())
+            NoteBeep = static_cast<std::int16_t>(level);
+    if (NoteKind == 1) {
+        std::vector<std::string> lines;
+        const QString text = MeNote->toPlainText();
+        if (!text.isEmpty())
+            for (const QString& line : text.split('\n'))
+                lines.push_back(line.toStdString());
+        try {
+            WriteNoteFile(NoteFile, lines);
+        } catch (const EInOutError&) {
+            dialogs_.ShowMessage(QString::fromStdString("cannot save note to file " + NoteFile));
+        }
+    }
+    accept();
 }
 
 void TFNote::BCancelOnClick()
 {
+    NoteAccepted = false;
+    NoteText.clear();
+    NoteKind = -1;
+    reject();
 }

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <string>
+
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,6 +27,14 @@ public:
     void RGETypeOnCommand();
     void BOKOnClick();
     void BCancelOnClick();
+
+    // The result of the last closing, for the main window.
+    bool NoteAccepted = false;
+    std::string NoteText; // at most 255 bytes
+    std::int16_t NoteKind = 0; // 0 short note, 1 long note, -1 after Cancel
+    std::int16_t NoteBeep = 0; // 0 to 4
+    // The note file that the dialog shows and a long note's Ok writes; set before each showing.
+    std::string NoteFile;
 
     TRadioGroup* RGEType;
     QGroupBox *GroupBox3, *GroupBox1;

@@ -54,4 +54,22 @@ TEST(ShellWord, AnyTextSurvivesTheShellsWordSplittingWhole)
     }
 }
 
+TEST(DoubleQuotedShellWord, EscapesWhatStaysSpecialInsideDoubleQuotes)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { "Lunch at noon", "\"Lunch at noon\"" },
+        { "say \"hi\"", "\"say \\\"hi\\\"\"" },
+        { "C:\\temp\\", "\"C:\\\\temp\\\\\"" },
+        { "$HOME `ls` it's", "\"\\$HOME \\`ls\\` it's\"" },
+        { "two\nlines", "\"two\nlines\"" },
+        { "", "\"\"" },
+    };
+    for (const auto& [text, word] : cases) {
+        EXPECT_EQ(DoubleQuotedShellWord(text), word) << text;
+        const auto words = SplitShellWords("-b2 " + DoubleQuotedShellWord(text));
+        ASSERT_TRUE(words.has_value()) << text;
+        EXPECT_EQ(*words, (std::vector<std::string> { "-b2", text })) << text;
+    }
+}
+
 } // namespace

@@ -20,7 +20,7 @@ TEST_F(Actions, AreCarriedOutAsAPersonWould)
     const TSetupRun run = Run({ "Ok" },
         { "page 2", "keys EdEmailTo a b c", "keys EdEmailPrg", "page 0", "pick CBTextColor 3", "pick CBEditor 2",
             "key ChBCheckConfig Space", "click ChbSignTime", "keys EdSignTime 12", "page 4", "pick RGERunEveryX 2",
-            "wait 20", "focus EdXDay", "dump " + Out("dump"), "close" });
+            "wait 20", "focus EdXHour", "dump " + Out("dump"), "close" });
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stderr.find("skipped"), std::string::npos) << run.Stderr;
     dump_ = ReadDump(Out("dump"));
@@ -36,8 +36,8 @@ TEST_F(Actions, AreCarriedOutAsAPersonWould)
     EXPECT_TRUE(dump_["FMain.EdSignTime"]["enabled"].toBool());
     EXPECT_EQ(dump_["FMain.EdSignTime"]["text"].toString(), "12");
     EXPECT_EQ(dump_["FMain.RGERunEveryX"]["index"].toInt(), 2);
-    EXPECT_TRUE(dump_["FMain.EdXDay"]["focus"].toBool());
-    EXPECT_TRUE(dump_["FMain.EdXDay"]["visible"].toBool());
+    EXPECT_TRUE(dump_["FMain.EdXHour"]["focus"].toBool());
+    EXPECT_TRUE(dump_["FMain.EdXHour"]["visible"].toBool());
     EXPECT_FALSE(dump_["FMain.EdEmailTo"]["visible"].toBool());
 }
 
