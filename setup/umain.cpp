@@ -13,15 +13,6 @@
 
 namespace {
 
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text)
-{
-    return text.toStdString();
-}
-
 void SelectColor(QComboBox* combo, std::int32_t number)
 {
     combo->setCurrentIndex(ColorComboIndex(number, combo->count()));

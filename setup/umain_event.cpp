@@ -6,19 +6,6 @@
 
 #include <array>
 
-namespace {
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text)
-{
-    return text.toStdString();
-}
-
-} // namespace
-
 void TFMain::ShowEvent(int n)
 {
     if (n == 0) {

@@ -11,19 +11,6 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
-namespace {
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text)
-{
-    return text.toStdString();
-}
-
-} // namespace
-
 QWidget* TFMain::BuildEventsBasePage()
 {
     auto* page = new QWidget;
