@@ -6,12 +6,12 @@
 #include "Sessions.h"
 #include "ShellWords.h"
 #include "UGlobals.h"
+#include "UThreads.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <sstream>
@@ -21,26 +21,6 @@ namespace {
 
 constexpr const char* kDetachTitle = "Velkodar starting a detached program";
 constexpr int kMinuteMs = 60000;
-
-// Start threads that have not ended yet.
-std::mutex runningMutex;
-std::condition_variable runningChanged;
-int runningThreads = 0;
-
-void ThreadBegins()
-{
-    std::lock_guard<std::mutex> lock(runningMutex);
-    ++runningThreads;
-}
-
-void ThreadEnds()
-{
-    {
-        std::lock_guard<std::mutex> lock(runningMutex);
-        --runningThreads;
-    }
-    runningChanged.notify_all();
-}
 
 TStartData CopyStartData(const TEvent& e)
 {
@@ -184,17 +164,11 @@ void TEvent::Start()
     } else {
         Trace(3, "  starting thread for " + Name);
         TStartData data = CopyStartData(*this);
-        ThreadBegins();
         try {
-            std::thread thread([data = std::move(data)]() mutable {
-                StartEvent(std::move(data));
-                ThreadEnds();
-            });
-            const std::thread::id id = thread.get_id();
-            thread.detach();
+            const std::thread::id id = Threads().Start(
+                TThreadKind::Start, [data = std::move(data)]() mutable { StartEvent(std::move(data)); });
             Trace(3, "  Thread started, ID=" + ThreadIdText(id));
         } catch (const std::system_error& error) {
-            ThreadEnds();
             LogLine('!', "Event " + Name + " error: cannot start thread: " + error.what());
         }
     }
@@ -258,6 +232,5 @@ bool OpenWPSObject(const std::string& id)
 
 void WaitForStartThreads()
 {
-    std::unique_lock<std::mutex> lock(runningMutex);
-    runningChanged.wait(lock, [] { return runningThreads == 0; });
+    Threads().WaitAll(TThreadKind::Start);
 }
