@@ -7,8 +7,10 @@
 #include "UGlobals.h"
 #include "UMail.h"
 #include "UMissed.h"
+#include "UReports.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
+#include "UWaits.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
@@ -28,7 +30,7 @@ void StartEventsAtEnd()
         LogLine('+', "starting event " + event.Name + " at program end.");
         Con().WriteLn("starting event " + event.Name + ".");
         event.Start();
-        SleepMs(kEndStartPauseMs);
+        Pause(kEndStartPauseMs);
     }
 }
 
@@ -62,6 +64,7 @@ void RunShutdownProgram()
 {
     Con().Write("executing " + ShutdownProgram + "...");
     const TRunResult result = RunAndWait(ShutdownProgram, "", false);
+    CheckBreak();
     if (result.Succeeded()) {
         Con().WriteLn("ok.");
         LogLine('+', ShutdownProgram + " executed ok.");
@@ -86,7 +89,9 @@ void FreeGlobalObjects(int code)
 
 bool TOS2Kill::Kill(const std::string& target)
 {
-    return RunAndWait(KillProgram, KillParameter + " " + target, false).Succeeded();
+    const bool ok = RunAndWait(KillProgram, KillParameter + " " + target, false).Succeeded();
+    CheckBreak();
+    return ok;
 }
 
 void EndProgram(int code)
@@ -109,6 +114,7 @@ void EndProgram(int code)
         SendEmail(EmailTo, EmailFrom, "Velkodar shut down.", "Someone or something ends me.");
     // Mails under way are handed over to their mail program before the process ends.
     WaitForMails(kMailHandOverMs);
+    CheckBreak();
     FreeGlobalObjects(code);
     // Each mail file belongs to its mail thread, which deletes it: nothing is left to delete here.
     ExitProgram(code);

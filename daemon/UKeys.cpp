@@ -8,9 +8,11 @@
 #include "ShellWords.h"
 #include "UGlobals.h"
 #include "UMainLoop.h"
+#include "UReports.h"
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
+#include "UWaits.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
@@ -70,6 +72,7 @@ bool RunEditor()
     const TRunResult result = RunAndWait("cmd.exe", "/C " + Editor + " " + ShellWord(CfgPathName), true);
     SetTerminalLent(false);
     Con().Resume();
+    CheckBreak();
     return result.Succeeded();
 }
 
@@ -99,7 +102,7 @@ int AskEventNumber(const std::string& prompt, TPromptLines lines)
     if (lines == TPromptLines::Line2)
         con.ClrEol();
     con.WriteLn("There is no event with this number.");
-    SleepMs(kNoEventPauseMs);
+    Pause(kNoEventPauseMs);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "UMail.h"
 
 #include "Clock.h"
+#include "CrashSignals.h"
 #include "Errors.h"
 #include "Files.h"
 #include "Paths.h"
@@ -168,7 +169,10 @@ void SendLogfile()
 
 void WaitForMails(int milliseconds)
 {
-    Threads().WaitFor(TThreadKind::Mail, milliseconds);
+    // A break signal cuts the wait short; the caller decides what it means.
+    const std::vector<TWaitSource> sources { { BreakSignalFd(), BreakPending },
+        { Threads().NoneRunningFd(TThreadKind::Mail), [] { return !MailsPending(); } } };
+    Clock().Wait(milliseconds, sources);
 }
 
 bool MailsPending()

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Console.h"
 #include "DateText.h"
+#include "FileWatch.h"
 #include "Files.h"
 #include "Paths.h"
 #include "UConfig.h"
@@ -14,6 +15,7 @@
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
+#include "UWaits.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
@@ -29,6 +31,14 @@ namespace {
 constexpr std::int64_t kClockJumpMs = 60000; // 1/1440 day
 constexpr int kTicksPerPass = 60;
 constexpr int kTickMs = 100;
+constexpr std::int64_t kMinuteMs = 60000;
+
+struct TActivityMark {
+    int Tick;
+    const char* Mark;
+};
+// Tick 1's "|" is already on the screen, written with the "]" before the wait: no wake-up for it.
+constexpr TActivityMark kActivityMarks[] = { { 15, "/" }, { 30, "-" }, { 45, "\\" } };
 
 // SendLogfile copies the settings here and gathers and sends the log in a thread of its own.
 void StartLogMailThread()
@@ -128,7 +138,7 @@ bool StartDueEvents()
         if (!event.Schedule())
             continue;
         event.Start();
-        SleepMs(50);
+        Pause(50);
         event.UpdateNextStart();
         LastEventName = event.Name;
         LastDelay = event.SemDelay;
@@ -221,7 +231,7 @@ void Schedule()
     BeginSchedule(state);
     while (LastKey != 'q') {
         RunPass(state);
-        ShowActivity();
+        ShowActivity(&state.Watch);
     }
 }
 
@@ -305,7 +315,18 @@ void EndBySemaphore()
     EndProgram(code);
 }
 
-void ShowActivity()
+std::vector<std::string> WatchedPaths()
+{
+    std::vector<std::string> names { EndSem, CfgReadSem };
+    if (CheckConfig)
+        names.push_back(CfgPathName);
+    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
+    for (int i = 1; i <= EventCount; ++i)
+        names.push_back(EventTable[i]->SemPath);
+    return names;
+}
+
+void ShowActivity(TFileWatch* watch)
 {
     TConsole& con = Con();
     const TDateTime now = Now();
@@ -320,18 +341,26 @@ void ShowActivity()
     con.Write("|]       ");
     con.ShowLines(1, 1);
     con.GotoXY(72, 1);
-    for (int tick = 0; tick < kTicksPerPass; ++tick) {
-        const char* mark = tick == 1 ? "|" : tick == 15 ? "/" : tick == 30 ? "-" : tick == 45 ? "\\" : nullptr;
-        if (mark) {
-            con.GotoXY(71, 1);
-            con.Write(mark);
-        }
-        SleepMs(kTickMs);
-        CheckBreak();
-        if (con.KeyPressed()) {
-            LastKey = con.ReadKey();
+    if (watch)
+        watch->Watch(WatchedPaths());
+    // The wait ends with the pass's ticks or at the next minute's start, whichever comes first.
+    const std::int64_t start = DateTimeToMs(now);
+    const std::int64_t end = std::min(start + kTicksPerPass * kTickMs, (start / kMinuteMs + 1) * kMinuteMs);
+    const bool interactive = con.Interactive();
+    TWake wake = TWake::Time;
+    for (const auto& [tick, mark] : kActivityMarks) {
+        const std::int64_t moment = start + tick * kTickMs;
+        if (!interactive || moment >= end)
             break;
-        }
+        wake = WaitUntilMs(moment, true, watch);
+        if (wake != TWake::Time)
+            break;
+        con.GotoXY(71, 1);
+        con.Write(mark);
     }
+    if (wake == TWake::Time)
+        wake = WaitUntilMs(end, interactive, watch);
+    if (wake == TWake::Key)
+        LastKey = con.ReadKey();
     HandleKey(LastKey);
 }

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "FileWatch.h"
+
+#include <string>
+#include <vector>
 
 #include <cstdint>
 
@@ -10,6 +14,7 @@ struct TLoopState {
     bool SignMark = false; // the sign-of-life line of the current hour is written
     std::int64_t PreviousPassMs = 0; // real (UTC) time of the previous pass, RealNowMs()
     bool ConsoleLostLogged = false; // the log tells once that the console can no longer be written
+    TFileWatch Watch; // the semaphore and configuration files whose change ends the idle wait
 };
 
 // Runs passes until LastKey is a lower-case q.
@@ -39,9 +44,13 @@ void ReadConfigAgain();
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.
 [[noreturn]] void EndBySemaphore();
-// The idle part of a pass: date, time and activity mark, keys polled every 100 ms for about
-// six seconds, then the key command.
-void ShowActivity();
+// The idle part of a pass: date, time and activity mark, then a wait of six seconds that ends
+// early at the next minute's start, at a key or (Watch) when a watched file appears or changes;
+// then the key command. Without an interactive console there are no marks and no keys.
+void ShowActivity(TFileWatch* watch = nullptr);
+// The names whose change brings the next pass forward: the end and reread semaphores, the
+// events' start semaphores and, with CheckConfig, the configuration file.
+std::vector<std::string> WatchedPaths();
 
 // Starts the daily log mail without waiting for it; tests may replace it.
 using TLogMailStarter = void (*)();

@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "UGlobals.h"
 #include "UVelkoBase.h"
+#include "UWaits.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
@@ -56,7 +57,7 @@ void StartIfMissed(const std::string& name, const std::string& momentText, int p
         ColoredLine(InfoColor, "  found missed event: " + name + " starting it...");
         LogAlways('+', "found missed event: " + name + " starting it...");
         EventTable[position]->Start();
-        SleepMs(kMissedStartPauseMs);
+        Pause(kMissedStartPauseMs);
     }
 }
 
@@ -73,7 +74,7 @@ void ProofMissedLine(const std::string& line)
         throw;
     } catch (const std::exception&) {
         ColoredLine(WarnColor, "  Error while converting a line from velkodar.mis.");
-        SleepMs(kMissedStartPauseMs);
+        Pause(kMissedStartPauseMs);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
+#include "UWaits.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
@@ -191,7 +192,7 @@ void RunEventsAtStartup()
         LogAlways('+', "starting event " + e.Name + " at startup.");
         Con().WriteLn("starting event " + e.Name + ".");
         e.Start();
-        SleepMs(500);
+        Pause(500);
     }
     LoggingEnabled = logging;
 }

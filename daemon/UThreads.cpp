@@ -2,10 +2,18 @@
 
 #include <chrono>
 
+TThreadRegistry::TThreadRegistry()
+{
+    starts_.NoneRunning.Set();
+    mails_.NoneRunning.Set();
+}
+
 void TThreadRegistry::Begin(TThreadKind kind)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++CountOf(kind);
+    TCount& count = CountOf(kind);
+    if (count.Running++ == 0)
+        count.NoneRunning.Clear();
 }
 
 // Notified under the lock: a waiter can only return once this thread has let go of the
@@ -13,26 +21,34 @@ void TThreadRegistry::Begin(TThreadKind kind)
 void TThreadRegistry::End(TThreadKind kind)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    --CountOf(kind);
+    TCount& count = CountOf(kind);
+    if (--count.Running == 0)
+        count.NoneRunning.Set();
     ended_.notify_all();
 }
 
 int TThreadRegistry::Running(TThreadKind kind) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return CountOf(kind);
+    return CountOf(kind).Running;
+}
+
+int TThreadRegistry::NoneRunningFd(TThreadKind kind) const
+{
+    return CountOf(kind).NoneRunning.Fd();
 }
 
 void TThreadRegistry::WaitAll(TThreadKind kind)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    ended_.wait(lock, [this, kind] { return CountOf(kind) == 0; });
+    ended_.wait(lock, [this, kind] { return CountOf(kind).Running == 0; });
 }
 
 bool TThreadRegistry::WaitFor(TThreadKind kind, int milliseconds)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    return ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this, kind] { return CountOf(kind) == 0; });
+    return ended_.wait_for(
+        lock, std::chrono::milliseconds(milliseconds), [this, kind] { return CountOf(kind).Running == 0; });
 }
 
 TThreadRegistry& Threads()

@@ -3,6 +3,8 @@
 // for them with a time limit.
 #pragma once
 
+#include "WakeEvent.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -13,7 +15,7 @@ enum class TThreadKind { Start, Mail };
 
 class TThreadRegistry {
 public:
-    TThreadRegistry() = default;
+    TThreadRegistry();
     TThreadRegistry(const TThreadRegistry&) = delete;
     TThreadRegistry& operator=(const TThreadRegistry&) = delete;
 
@@ -28,17 +30,23 @@ public:
     void WaitAll(TThreadKind kind);
     // As WaitAll, but gives up after the milliseconds; true when no thread of the kind runs.
     bool WaitFor(TThreadKind kind, int milliseconds);
+    // A descriptor readable while no thread of the kind runs, for waits on the platform clock.
+    int NoneRunningFd(TThreadKind kind) const;
 
 private:
     void Begin(TThreadKind kind);
     void End(TThreadKind kind);
-    int& CountOf(TThreadKind kind) { return kind == TThreadKind::Start ? starts_ : mails_; }
-    int CountOf(TThreadKind kind) const { return kind == TThreadKind::Start ? starts_ : mails_; }
+    struct TCount {
+        int Running = 0;
+        TWakeEvent NoneRunning;
+    };
+    TCount& CountOf(TThreadKind kind) { return kind == TThreadKind::Start ? starts_ : mails_; }
+    const TCount& CountOf(TThreadKind kind) const { return kind == TThreadKind::Start ? starts_ : mails_; }
 
     mutable std::mutex mutex_;
     std::condition_variable ended_;
-    int starts_ = 0;
-    int mails_ = 0;
+    TCount starts_;
+    TCount mails_;
 };
 
 // The daemon's registry. It lives until the process has gone: a start thread in a semaphore

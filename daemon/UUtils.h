@@ -10,7 +10,7 @@ std::string TwoDigits(int n);
 std::string UpperStr(const std::string& s);
 std::string ReverseStr(const std::string& s);
 
-// Shows "S seconds.  " counting down in 100 ms steps; the key that ends it, or a blank.
+// Shows "S seconds.  " counting down each second; the key that ends it, or a blank.
 char Countdown(int seconds);
 // Reads a line of at most 255 characters for at most Seconds; Enter ends it early.
 void ReadLineTimed(std::string& text, int seconds);

@@ -57,13 +57,8 @@ void TTestClock::Sleep(int milliseconds)
 {
     if (milliseconds > 0)
         ms_.fetch_add(milliseconds);
-    std::function<void(TTestClock&)> hook;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex_);
-        hook = hook_;
-    }
-    if (hook)
-        hook(*this);
+    RunDueActions();
+    CallHook();
 }
 
 void TTestClock::Set(TDateTime moment)

@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
+
+// Something that can end a wait before its time. Fd (-1: none) wakes the wait when it becomes
+// readable; Ready, when set, decides whether the source is ready, else a readable Fd is.
+struct TWaitSource {
+    int Fd = -1;
+    std::function<bool()> Ready;
+};
 
 class IClock {
 public:
@@ -18,6 +26,9 @@ public:
     virtual std::int64_t RealNowMs() = 0;
     // Pause the calling thread.
     virtual void Sleep(int milliseconds) = 0;
+    // Waits until the milliseconds have passed or a source is ready: the index of the first
+    // ready source, or -1 when the time ran out.
+    virtual int Wait(int milliseconds, const std::vector<TWaitSource>& sources) = 0;
 };
 
 // The system's clock in local time; pauses really wait.
@@ -26,6 +37,8 @@ public:
     TDateTime Now() override;
     std::int64_t RealNowMs() override;
     void Sleep(int milliseconds) override;
+    // Blocks in poll(2) on the sources' descriptors; the time is measured on the monotonic clock.
+    int Wait(int milliseconds, const std::vector<TWaitSource>& sources) override;
 };
 
 // A clock that tests move themselves: a pause moves simulated time forward at once. It keeps
@@ -37,6 +50,9 @@ public:
     TDateTime Now() override;
     std::int64_t RealNowMs() override { return ms_.load(); }
     void Sleep(int milliseconds) override;
+    // Moves simulated time on to the next action due (see At) or to the wait's end, whichever
+    // comes first, and looks at the sources (descriptors without blocking) after each move.
+    int Wait(int milliseconds, const std::vector<TWaitSource>& sources) override;
 
     void Set(TDateTime moment);
     void SetRealMs(std::int64_t realMs) { ms_.store(realMs); }
@@ -45,8 +61,15 @@ public:
     std::int64_t NowMs() const { return ms_.load(); }
     // Called after every pause with the new time; lets a test act at a simulated moment.
     void OnSleep(std::function<void(TTestClock&)> hook);
+    // Runs the action once, in the pausing thread, when a pause or wait reaches the moment.
+    void At(TDateTime moment, std::function<void()> action);
 
 private:
+    void RunDueActions();
+    void CallHook();
+
+    std::mutex actionsMutex_;
+    std::vector<std::pair<std::int64_t, std::function<void()>>> actions_;
     std::atomic<std::int64_t> ms_;
     std::mutex hookMutex_;
     std::function<void(TTestClock&)> hook_;

@@ -233,6 +233,18 @@ void TConsole::PushKey(char key)
     keys_.push_back(key);
 }
 
+int TConsole::KeyFd() const
+{
+    std::lock_guard lock(mutex_);
+    return stopped_ ? -1 : backend_->KeyFd();
+}
+
+bool TConsole::Interactive() const
+{
+    std::lock_guard lock(mutex_);
+    return !stopped_ && backend_->Interactive();
+}
+
 void TConsole::Suspend()
 {
     std::lock_guard lock(mutex_);

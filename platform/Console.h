@@ -49,6 +49,10 @@ public:
     virtual void LineEnded(const TScreen&, int /*y*/) { }
     // A waiting key (a byte 0-255) or -1; never blocks.
     virtual int PollKey() { return -1; }
+    // A descriptor that becomes readable when a key arrives, or -1.
+    virtual int KeyFd() const { return -1; }
+    // False when keys never arrive and only completed lines are shown (plain lines).
+    virtual bool Interactive() const { return true; }
     // Leaves the terminal to another program and takes it back, showing the screen again.
     virtual void Suspend() { }
     virtual void Resume(const TScreen&) { }
@@ -127,6 +131,10 @@ public:
     char ReadKey();
     // Queues a key as if it had been typed.
     void PushKey(char key);
+    // What a wait for a key blocks on: a descriptor readable when a key arrives (-1: none).
+    int KeyFd() const;
+    // False when no key can arrive and marks drawn in place are never shown.
+    bool Interactive() const;
 
     // Hands the terminal to a foreground program and takes it back, redrawn.
     void Suspend();

@@ -179,6 +179,8 @@ public:
         }
     }
 
+    int KeyFd() const override { return active_ && !suspended_ ? STDIN_FILENO : -1; }
+
     void Suspend() override
     {
         if (!active_ || suspended_)

@@ -39,6 +39,7 @@ public:
     }
 
     bool OutputLost() const override { return lost_; }
+    bool Interactive() const override { return false; }
 
     // A line begun but not ended is still worth keeping.
     void Stop(const TScreen& screen) override

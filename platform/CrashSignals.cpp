@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@ namespace {
 
 volatile std::sig_atomic_t breakArrived = 0;
 volatile std::sig_atomic_t terminalLent = 0;
+// Written by the break handler (an eventfd, non-blocking), read when the break is taken.
+int breakFd = -1;
 std::atomic<bool> stdoutIsTerminal { false };
 std::atomic<TFatalReport> fatalReport { nullptr };
 
@@ -37,6 +40,20 @@ extern "C" void OnBreakSignal(int signo)
     if (signo == SIGINT && terminalLent)
         return;
     breakArrived = 1;
+    const int saved = errno;
+    const std::uint64_t one = 1;
+    if (breakFd >= 0 && write(breakFd, &one, sizeof one) < 0) {
+        // The counter cannot be full; the flag is set in any case.
+    }
+    errno = saved;
+}
+
+void DrainBreakFd()
+{
+    std::uint64_t count = 0;
+    if (breakFd >= 0 && read(breakFd, &count, sizeof count) < 0) {
+        // Nothing was waiting.
+    }
 }
 
 const void* StackPointerOf(void* context)
@@ -116,6 +133,8 @@ void InstallCrashSignals(TFatalReport report)
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
+    if (breakFd < 0)
+        breakFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (const int signo : kBreakSignals)
         InstallBreakHandler(signo);
     for (const int signo : kIgnoredSignals)
@@ -134,7 +153,23 @@ bool TakeBreakSignal()
     if (!breakArrived)
         return false;
     breakArrived = 0;
+    DrainBreakFd();
     return true;
+}
+
+bool BreakPending()
+{
+    if (breakArrived)
+        return true;
+    // A count left behind by a break already taken (its handler ran in another thread) must not
+    // keep the descriptor readable; a break arriving meanwhile has set the flag before writing.
+    DrainBreakFd();
+    return breakArrived != 0;
+}
+
+int BreakSignalFd()
+{
+    return breakFd;
 }
 
 TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, const void* stackPointer)

@@ -1,7 +1,8 @@
 // The break signals and the fatal signals. A break signal (SIGINT; SIGTERM, SIGHUP, SIGQUIT, SIGUSR1
-// and SIGUSR2 as requests to end) only sets a flag that the main loop polls; a fatal signal runs one
-// report routine on an alternate stack, which may use only the signal-safe calls below, and the
-// process then ends. SIGPIPE and SIGXFSZ are ignored: a write that cannot be done fails instead.
+// and SIGUSR2 as requests to end) only sets a flag and makes a descriptor readable that the daemon's
+// waits block on; a fatal signal runs one report routine on an alternate stack, which may use only the
+// signal-safe calls below, and the process then ends. SIGPIPE and SIGXFSZ are ignored: a write that
+// cannot be done fails instead.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,11 @@ using TFatalReport = void (*)(TFatalKind kind);
 void InstallCrashSignals(TFatalReport report);
 // True once after a break signal arrived; clears the mark.
 bool TakeBreakSignal();
+// True while a break signal waits to be taken; the mark stays.
+bool BreakPending();
+// A descriptor that is readable while a break signal waits to be taken, so that waits can block
+// on it; -1 before InstallCrashSignals.
+int BreakSignalFd();
 // While a program of the user's has the terminal, Ctrl+C (SIGINT) is meant for that program and
 // does not count as a break of the daemon; SIGTERM still does.
 void SetTerminalLent(bool lent);

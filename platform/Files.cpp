@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -106,8 +107,13 @@ struct TKeptMode {
     mode_t Bits = 0;
 };
 
-// Writes the whole content, sets the kept mode bits and syncs; 0 or the errno value.
-int FillFile(int fd, const std::string& content, TKeptMode mode)
+TKeptMode KeptModeOf(bool set, unsigned bits)
+{
+    return { set, static_cast<mode_t>(bits) };
+}
+
+// Writes the whole content and sets the kept mode bits; 0 or the errno value.
+int WriteContent(int fd, const std::string& content, TKeptMode mode)
 {
     size_t done = 0;
     while (done < content.size()) {
@@ -120,9 +126,15 @@ int FillFile(int fd, const std::string& content, TKeptMode mode)
     }
     if (mode.Set && fchmod(fd, mode.Bits) != 0)
         return errno;
-    if (fsync(fd) != 0)
-        return errno;
     return 0;
+}
+
+// Writes the whole content, sets the kept mode bits and syncs; 0 or the errno value.
+int FillFile(int fd, const std::string& content, TKeptMode mode)
+{
+    if (const int err = WriteContent(fd, content, mode); err != 0)
+        return err;
+    return fsync(fd) != 0 ? errno : 0;
 }
 
 } // namespace
@@ -320,6 +332,21 @@ bool CreatePrivateFile(const std::string& path, const std::string& content)
 
 void WriteFileAtomic(const std::string& name, const std::string& content)
 {
+    TAtomicFileBatch batch;
+    batch.Add(name, content);
+    const std::vector<TAtomicFileBatch::TFailure> failures = batch.Commit();
+    if (!failures.empty())
+        throw failures.front().Error;
+}
+
+TAtomicFileBatch::~TAtomicFileBatch()
+{
+    for (TPending& p : pending_)
+        Discard(p);
+}
+
+std::size_t TAtomicFileBatch::Add(const std::string& name, const std::string& content)
+{
     // A link keeps pointing at the file: the file it names is the one replaced.
     std::string path = name;
     if (char* target = realpath(name.c_str(), nullptr)) {
@@ -333,43 +360,92 @@ void WriteFileAtomic(const std::string& name, const std::string& content)
     // The rename would replace a file that we may not write: refuse, as opening it would.
     if (replacing && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         throw EInOutError("cannot write " + path + ": " + std::strerror(errno), errno);
+    RemoveStaleTempFiles(path);
     // A replaced file keeps its mode bits (set once the content is in); a new one gets what
     // the umask leaves of rw-rw-rw-, as any newly created file.
-    const mode_t mode = replacing ? 0600 : 0666;
-    RemoveStaleTempFiles(path);
-    const TKeptMode keptMode { replacing, static_cast<mode_t>(st.st_mode & 07777) };
+    TPending pending { path, {}, -1, added_, content, replacing ? 0600u : 0666u, replacing,
+        static_cast<unsigned>(st.st_mode & 07777) };
     // The content goes into an unnamed file that gets its name only just before the rename, so a
     // process killed on the way leaves nothing behind; without unnamed files, a named one.
-    std::string tmp;
-    int fd = OpenUnnamedFile(DirOf(path), mode);
-    int err = fd >= 0 ? FillFile(fd, content, keptMode) : 0;
-    if (fd >= 0 && err == 0 && !NameUnnamedFile(fd, path, tmp)) {
-        close(fd);
-        fd = -1;
-    }
-    if (fd < 0) {
-        fd = CreateFileBeside(path, mode, tmp);
-        if (fd < 0)
+    pending.Fd = OpenUnnamedFile(DirOf(path), pending.Mode);
+    if (pending.Fd < 0) {
+        pending.Fd = CreateFileBeside(path, pending.Mode, pending.Tmp);
+        if (pending.Fd < 0)
             throw EInOutError("cannot create " + path + ": " + std::strerror(errno), errno);
-        err = FillFile(fd, content, keptMode);
     }
-    if (close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0) {
-        if (!tmp.empty())
-            unlink(tmp.c_str());
+    if (const int err = WriteContent(pending.Fd, content, KeptModeOf(pending.KeepBits, pending.Bits)); err != 0) {
+        Discard(pending);
         throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        unlink(tmp.c_str());
-        throw EInOutError("cannot replace " + path + ": " + std::strerror(renameError), renameError);
+    // Starts the write-out now, so that the syncs of the commit find the data on its way.
+    sync_file_range(pending.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    pending_.push_back(std::move(pending));
+    return added_++;
+}
+
+std::vector<TAtomicFileBatch::TFailure> TAtomicFileBatch::Commit()
+{
+    std::vector<TPending> pending;
+    pending.swap(pending_);
+    std::vector<TFailure> failures;
+    const auto fail = [&](TPending& p, const char* what, int err) {
+        Discard(p);
+        failures.push_back({ p.Index, EInOutError(std::string(what) + p.Path + ": " + std::strerror(err), err) });
+    };
+    // Every temporary is on disk before the first name changes.
+    for (TPending& p : pending) {
+        if (fsync(p.Fd) != 0)
+            fail(p, "cannot write ", errno);
     }
-    const int dfd = open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
+    std::vector<std::string> dirs;
+    for (TPending& p : pending) {
+        if (p.Fd < 0)
+            continue;
+        // An unnamed file that cannot be named (no /proc) is written again under a name.
+        if (p.Tmp.empty() && !NameUnnamedFile(p.Fd, p.Path, p.Tmp)) {
+            close(p.Fd);
+            p.Fd = CreateFileBeside(p.Path, p.Mode, p.Tmp);
+            if (p.Fd < 0) {
+                fail(p, "cannot create ", errno);
+                continue;
+            }
+            if (const int err = FillFile(p.Fd, p.Content, KeptModeOf(p.KeepBits, p.Bits)); err != 0) {
+                fail(p, "cannot write ", err);
+                continue;
+            }
+        }
+        if (close(p.Fd) != 0) {
+            p.Fd = -1;
+            fail(p, "cannot write ", errno);
+            continue;
+        }
+        p.Fd = -1;
+        if (rename(p.Tmp.c_str(), p.Path.c_str()) != 0) {
+            fail(p, "cannot replace ", errno);
+            continue;
+        }
+        const std::string dir = DirOf(p.Path);
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+            dirs.push_back(dir);
     }
+    for (const std::string& dir : dirs) {
+        const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
+    }
+    return failures;
+}
+
+void TAtomicFileBatch::Discard(TPending& pending)
+{
+    if (pending.Fd >= 0)
+        close(pending.Fd);
+    pending.Fd = -1;
+    if (!pending.Tmp.empty())
+        unlink(pending.Tmp.c_str());
+    pending.Tmp.clear();
 }
 
 bool CanCreateFile(const std::string& path)

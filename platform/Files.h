@@ -1,6 +1,9 @@
 // Files, paths, environment and process facts: the stand-ins for the system's file services.
 #pragma once
 
+#include "Errors.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,5 +68,44 @@ bool CreatePrivateFile(const std::string& path, const std::string& content);
 // removed first. Raises EInOutError (with the errno value as its code) when any step fails or the old
 // file may not be written; the old file then stays whole.
 void WriteFileAtomic(const std::string& path, const std::string& content);
+
+// Replaces several files' contents, each as safely as WriteFileAtomic, for the cost of about one
+// disk sync: every temporary is written first, all are synced together, then each is named and
+// renamed over its name in the order added, and each directory is synced once. At every moment
+// each file holds its old bytes or its new ones.
+class TAtomicFileBatch {
+public:
+    struct TFailure {
+        std::size_t Index; // the file's place in the order added, from 0
+        EInOutError Error;
+    };
+    TAtomicFileBatch() = default;
+    TAtomicFileBatch(const TAtomicFileBatch&) = delete;
+    TAtomicFileBatch& operator=(const TAtomicFileBatch&) = delete;
+    // Removes the temporaries of files not committed.
+    ~TAtomicFileBatch();
+    // Writes the file's temporary and returns its index. Raises EInOutError, leaving nothing
+    // behind and taking no index, when that fails or the old file may not be written.
+    std::size_t Add(const std::string& path, const std::string& content);
+    // Syncs and renames every file added; a file whose sync or rename fails keeps its old content
+    // and is listed with its error. The batch is empty afterwards.
+    std::vector<TFailure> Commit();
+
+private:
+    struct TPending {
+        std::string Path; // the file replaced (a link's target)
+        std::string Tmp; // the temporary's name; empty while it is an unnamed file
+        int Fd;
+        std::size_t Index;
+        std::string Content; // kept to write it again when an unnamed file cannot be named
+        unsigned Mode; // creation mode of the temporary
+        bool KeepBits; // a replaced file's mode bits go to the temporary
+        unsigned Bits;
+    };
+    // Closes and removes the temporary.
+    static void Discard(TPending& pending);
+    std::vector<TPending> pending_;
+    std::size_t added_ = 0;
+};
 // Tests whether a file of that name can be created: creates it, closes and deletes it.
 bool CanCreateFile(const std::string& path);

@@ -1,5 +1,6 @@
 #include "ProcessSpawn.h"
 
+#include "CrashSignals.h"
 #include "Files.h"
 
 #include <cerrno>
@@ -375,6 +376,40 @@ int SpawnChild(const TCommand& command, const TChildSetup& setup, pid_t& pid)
     return ForkChild(pid, [&](int errorFd) { ExecChild(path, argv.data(), setup, errorFd); });
 }
 
+bool Readable(int fd, int timeoutMs)
+{
+    pollfd one { fd, POLLIN, 0 };
+    return poll(&one, 1, timeoutMs) > 0;
+}
+
+// Blocks until the child's pidfd is readable (true) or a break signal waits (false).
+bool WaitForEndOrBreak(int pidfd)
+{
+    for (;;) {
+        if (BreakPending())
+            return false;
+        pollfd fds[2] = { { pidfd, POLLIN, 0 }, { BreakSignalFd(), POLLIN, 0 } };
+        const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno != EINTR)
+            return true;
+        if (n > 0 && fds[0].revents != 0)
+            return true;
+    }
+}
+
+// The wait ends at a break signal: a program on the terminal is asked to end and given a moment,
+// so the terminal is free again; anything else runs on. Whatever is left is reaped later.
+void LeaveAtBreak(pid_t pid, int pidfd, bool foregroundTerminal)
+{
+    constexpr int kTerminalGraceMs = 1000;
+    if (foregroundTerminal) {
+        kill(pid, SIGTERM);
+        if (Readable(pidfd, kTerminalGraceMs) && waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+    }
+    TRelatedReaper::Instance().Watch(pid);
+}
+
 } // namespace
 
 std::optional<std::string> FindProgram(const std::string& base, const std::string& name)
@@ -428,6 +463,12 @@ TWaitResult SpawnAndWait(const TCommand& command, bool foregroundTerminal)
     pid_t pid = 0;
     if (const int error = SpawnChild(command, setup, pid); error != 0) {
         result.Code = SpawnErrorCode(error);
+        return result;
+    }
+    TFd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    if (pidfd.Get() >= 0 && !WaitForEndOrBreak(pidfd.Get())) {
+        LeaveAtBreak(pid, pidfd.Get(), foregroundTerminal);
+        result.Code = EINTR;
         return result;
     }
     const int status = WaitForExit(pid);

@@ -41,7 +41,9 @@ struct TWaitResult {
 };
 
 // Runs the command from the current directory and waits for its end. ForegroundTerminal: the
-// child keeps the standard streams and the session of this process.
+// child keeps the standard streams and the session of this process. A break signal ends the wait
+// with Code EINTR: a program on the terminal gets SIGTERM and a second to end, any other runs on;
+// both are reaped when they end.
 TWaitResult SpawnAndWait(const TCommand& command, bool foregroundTerminal);
 
 // SIGTERM to the process group of a running child of SpawnRelated: 0 when delivered, else the

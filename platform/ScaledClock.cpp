@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "LocalTime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -31,6 +32,13 @@ void TScaledClock::Sleep(int milliseconds)
 {
     if (milliseconds > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t { milliseconds } * 1000 / factor_));
+}
+
+int TScaledClock::Wait(int milliseconds, const std::vector<TWaitSource>& sources)
+{
+    // At least a millisecond of real waiting for any simulated wait, so that no wait spins.
+    const int real = milliseconds <= 0 ? 0 : std::max(1, milliseconds / factor_);
+    return system_.Wait(real, sources);
 }
 
 bool InstallClockFromEnvironment()

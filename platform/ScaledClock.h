@@ -16,11 +16,14 @@ public:
     std::int64_t RealNowMs() override;
     // Waits the given simulated milliseconds: a factor-th of them in real time.
     void Sleep(int milliseconds) override;
+    // Waits on the sources for a factor-th of the simulated milliseconds.
+    int Wait(int milliseconds, const std::vector<TWaitSource>& sources) override;
 
 private:
     std::int64_t startRealMs_;
     int factor_;
     std::chrono::steady_clock::time_point origin_;
+    TSystemClock system_;
 };
 
 // VKD_TEST_CLOCK="YYYY-MM-DD HH:MM:SS*factor" (a UTC moment; factor 1 to 10000) installs a

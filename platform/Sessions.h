@@ -49,7 +49,8 @@ public:
     virtual int StopSession(std::uint32_t id) = 0;
     // Starts the program as a session start does from the current directory and waits in the
     // calling thread for its end. ForegroundTerminal: the program keeps the terminal as its
-    // standard input, output and error and stays in the caller's session.
+    // standard input, output and error and stays in the caller's session. A break signal ends
+    // the wait at once with Code EINTR (see SpawnAndWait).
     virtual TRunResult RunAndWait(
         const std::string& program, const std::string& parameters, bool foregroundTerminal) = 0;
     // Opens an existing file or directory in its default view with the desktop opener,

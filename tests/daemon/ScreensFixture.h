@@ -84,6 +84,12 @@ protected:
         });
     }
 
+    // A key typed 100 ms from now, while a wait shows its screen.
+    void TypeLater(char key)
+    {
+        clock_.At(Now() + 100 / 86400000.0, [key] { Con().PushKey(key); });
+    }
+
     void DrawHeaderAndStatus()
     {
         WriteHeader();

@@ -131,3 +131,16 @@ std::string DaemonFixture::TraceOf(const std::function<void()>& body)
     close(fds[0]);
     return out;
 }
+
+void DaemonFixture::WithRealClock(const std::function<void()>& body)
+{
+    TSystemClock real;
+    SetClock(&real);
+    try {
+        body();
+    } catch (...) {
+        SetClock(&clock_);
+        throw;
+    }
+    SetClock(&clock_);
+}

@@ -239,9 +239,8 @@ TEST_F(ProgramEnd, EndMailIsHandedOverBeforeTheEnd)
     EmailFrom = "velkodar";
     EmailPrg = "/bin/sh";
     EmailPrgParam = "-c \"sleep 0.3; cat $FILE > '" + PathOf("mail.copy") + "'\"";
-    clock_.OnSleep([](TTestClock&) { TSystemClock().Sleep(1); });
-    RunEnd(0);
-    clock_.OnSleep(nullptr);
+    // The mail program is real, so the end's wait for it is too.
+    WithRealClock([this] { RunEnd(0); });
     EXPECT_FALSE(MailsPending());
     const std::string mail = ReadFile("mail.copy");
     EXPECT_NE(mail.find("Subject: Velkodar shut down.\r\n"), std::string::npos) << mail;

@@ -114,6 +114,11 @@ public:
         for (char key : keys)
             Con().PushKey(key);
     }
+    // Keys typed 100 ms from now, while a wait shows its screen.
+    void TypeLater(const std::string& keys)
+    {
+        clock_.At(Now() + 100 / 86400000.0, [this, keys] { Type(keys); });
+    }
 
     // Screen lines captured at the first pause that shows the text.
     void CaptureWhenShown(const std::string& text)
@@ -196,14 +201,22 @@ const CommandCase kCommands[] = {
             EXPECT_TRUE(DetailView);
             EXPECT_TRUE(t.ScreenShows("  program: beta|type:k|date:"));
         } },
-    { "Help", 'h', "x", [](KeysTest& t) { t.CaptureWhenShown("VelkodarHelp."); },
+    { "Help", 'h', "",
+        [](KeysTest& t) {
+            t.CaptureWhenShown("VelkodarHelp.");
+            t.TypeLater("x");
+        },
         [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("press 'q' to quit Velkodar.")); } },
     { "Logging", 'l', "", nullptr,
         [](KeysTest&) {
             EXPECT_FALSE(LoggingEnabled);
             EXPECT_EQ(Con().LineText(3).substr(38, 18), " Logging disabled ");
         } },
-    { "Internals", 'w', "x", [](KeysTest& t) { t.CaptureWhenShown("Some internal parameters:"); },
+    { "Internals", 'w', "",
+        [](KeysTest& t) {
+            t.CaptureWhenShown("Some internal parameters:");
+            t.TypeLater("x");
+        },
         [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("Editor            : ")); } },
     { "StartNow", 's', "1\r", nullptr,
         [](KeysTest& t) {
@@ -211,7 +224,11 @@ const CommandCase kCommands[] = {
             EXPECT_TRUE(t.Logged("cannot kill event: no session ID."));
             EXPECT_TRUE(t.ScreenShows("Last event scheduled: alpha at 09:05 (Delay 4 min.)."));
         } },
-    { "OneEvent", 'e', "2\rx", [](KeysTest& t) { t.CaptureWhenShown("waiting..."); },
+    { "OneEvent", 'e', "2\r",
+        [](KeysTest& t) {
+            t.CaptureWhenShown("waiting...");
+            t.TypeLater("x");
+        },
         [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows(" Event No      : 2 Type: [k] Name: beta")); } },
     { "Reread", 'r', "", [](KeysTest& t) { t.Event(1).Name = "changed"; },
         [](KeysTest& t) {
@@ -266,7 +283,7 @@ struct PromptCase {
     const char* Label;
     const char* Typed;
     int Chosen; // the event paused, 0 for none
-    std::int64_t WaitMs; // simulated time the command took
+    std::int64_t WaitMs; // simulated time the command took: typed-ahead keys take none
     const char* Echo; // what stands behind the prompt
 };
 
@@ -296,17 +313,15 @@ TEST_P(PromptTest, AnswerChoosesAnEventOrIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PromptTest,
-    ::testing::Values(PromptCase { "Zero", "0\r", 0, 200 + 2000, "0" }, PromptCase { "Empty", "\r", 0, 100 + 2000, "" },
-        PromptCase { "Letters", "ab\r", 0, 300 + 2000, "ab" },
-        PromptCase { "DigitThenBlank", "2 \r", 0, 300 + 2000, "2 " },
-        PromptCase { "BlankThenDigit", " 2\r", 2, 300, " 2" }, PromptCase { "AboveCount", "4\r", 0, 200 + 2000, "4" },
-        PromptCase { "Negative", "-1\r", 0, 300 + 2000, "-1" },
-        PromptCase { "Huge", "99999999999\r", 0, 1200 + 2000, "99999999999" },
-        PromptCase { "NoEnterTenSeconds", "3", 3, 10000, "3" },
-        PromptCase { "BackspaceAtStart", "\b\b2\r", 2, 400, "2" },
-        PromptCase { "BackspaceRemovesTheLastDigit", "12\b\r", 1, 400, "1" },
-        PromptCase { "DeleteKeyActsAsBackspace", "13\x7f\r", 1, 400, "1" },
-        PromptCase { "ControlKeysAreNotTaken", "\x1b\t2\r", 2, 400, "2" }),
+    ::testing::Values(PromptCase { "Zero", "0\r", 0, 2000, "0" }, PromptCase { "Empty", "\r", 0, 2000, "" },
+        PromptCase { "Letters", "ab\r", 0, 2000, "ab" }, PromptCase { "DigitThenBlank", "2 \r", 0, 2000, "2 " },
+        PromptCase { "BlankThenDigit", " 2\r", 2, 0, " 2" }, PromptCase { "AboveCount", "4\r", 0, 2000, "4" },
+        PromptCase { "Negative", "-1\r", 0, 2000, "-1" },
+        PromptCase { "Huge", "99999999999\r", 0, 2000, "99999999999" },
+        PromptCase { "NoEnterTenSeconds", "3", 3, 10000, "3" }, PromptCase { "BackspaceAtStart", "\b\b2\r", 2, 0, "2" },
+        PromptCase { "BackspaceRemovesTheLastDigit", "12\b\r", 1, 0, "1" },
+        PromptCase { "DeleteKeyActsAsBackspace", "13\x7f\r", 1, 0, "1" },
+        PromptCase { "ControlKeysAreNotTaken", "\x1b\t2\r", 2, 0, "2" }),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
 // --- Pause ---
@@ -408,7 +423,7 @@ TEST_F(KeysTest, FailingEditorWarnsCountsDownAndRereadsAnyway)
     Event(1).Name = "changed";
     DrawScreen();
     CaptureWhenShown("possible error from external program!");
-    Type("q");
+    TypeLater("q");
     const std::int64_t before = clock_.NowMs();
     char key = 'c';
     HandleKey(key);

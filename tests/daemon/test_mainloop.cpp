@@ -3,6 +3,7 @@
 #include "DaemonFixture.h"
 
 #include "Console.h"
+#include "FileWatch.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "UConfig.h"
@@ -614,7 +615,7 @@ TEST_F(MainLoopTest, AKeyEndsTheWaitAtOnceAndStaysWhenNoCommand)
     Con().PushKey('x');
     ShowActivity();
     EXPECT_EQ(LastKey, 'x');
-    EXPECT_EQ(DateTimeToMs(Now()) - DateTimeToMs(before), 100);
+    EXPECT_EQ(DateTimeToMs(Now()) - DateTimeToMs(before), 0);
     EXPECT_EQ(Con().LineText(4).substr(70, 2), "|]");
 }
 
@@ -645,6 +646,155 @@ TEST_F(MainLoopTest, QLeftByStartUpEndsBeforeTheFirstPass)
     EXPECT_EQ(Now(), before);
     EXPECT_EQ(LastEventName, "none");
     EXPECT_EQ(LastEventTime, "<no time>");
+}
+
+// ---- Idle wait ----
+
+TDateTime AtMs(TDateTime moment, int milliseconds)
+{
+    return moment + milliseconds / 86400000.0;
+}
+
+struct TWaitEndCase {
+    int StartMs; // into the minute 10:00
+    int WaitMs;
+};
+
+class IdleWaitEndTest : public MainLoopTest, public ::testing::WithParamInterface<TWaitEndCase> { };
+
+TEST_P(IdleWaitEndTest, EndsAfterSixSecondsOrAtTheNextMinutesStart)
+{
+    clock_.Set(AtMs(Today(10, 0), GetParam().StartMs));
+    const auto before = clock_.NowMs();
+    ShowActivity();
+    EXPECT_EQ(clock_.NowMs() - before, GetParam().WaitMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, IdleWaitEndTest,
+    ::testing::Values(TWaitEndCase { 0, 6000 }, TWaitEndCase { 30000, 6000 }, TWaitEndCase { 54000, 6000 },
+        TWaitEndCase { 57500, 2500 }, TWaitEndCase { 59999, 1 }));
+
+TEST_F(MainLoopTest, ActivityMarksComeAtTheirTicks)
+{
+    std::vector<std::pair<std::int64_t, std::string>> shown;
+    const auto start = clock_.NowMs();
+    clock_.OnSleep([&](TTestClock& c) { shown.emplace_back(c.NowMs() - start, Con().LineText(4).substr(70, 1)); });
+    ShowActivity();
+    clock_.OnSleep({});
+    const std::vector<std::pair<std::int64_t, std::string>> expected { { 1500, "|" }, { 3000, "/" }, { 4500, "-" },
+        { 6000, "\\" } };
+    EXPECT_EQ(shown, expected); // each mark is drawn once its moment is reached, and no wake-up in between
+    EXPECT_EQ(Con().LineText(4).substr(70, 2), "\\]");
+}
+
+TEST_F(MainLoopTest, MarksAfterTheMinutesStartAreLeftOut)
+{
+    clock_.Set(AtMs(Today(10, 0), 57000));
+    int wakes = 0;
+    clock_.OnSleep([&](TTestClock&) { ++wakes; });
+    ShowActivity();
+    clock_.OnSleep({});
+    EXPECT_EQ(wakes, 2); // tick 15, then the minute's start
+    EXPECT_EQ(Con().LineText(4).substr(70, 1), "/");
+}
+
+TEST_F(MainLoopTest, WithoutATerminalTheWaitHasNoMarksAndNoKeys)
+{
+    std::string plain;
+    Con().UseBackend(MakePlainBackend([&](const std::string& text) {
+        plain += text;
+        return true;
+    }));
+    Con().PushKey('x');
+    int wakes = 0;
+    clock_.OnSleep([&](TTestClock&) { ++wakes; });
+    const auto before = clock_.NowMs();
+    ShowActivity();
+    clock_.OnSleep({});
+    Con().UseMemoryBackend();
+    EXPECT_EQ(clock_.NowMs() - before, 6000);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(LastKey, ' ');
+}
+
+TEST_F(MainLoopTest, AKeyTypedDuringTheWaitEndsItAtOnce)
+{
+    const auto before = clock_.NowMs();
+    clock_.At(AtMs(Now(), 2345), [] { Con().PushKey('x'); });
+    ShowActivity();
+    EXPECT_EQ(LastKey, 'x');
+    EXPECT_EQ(clock_.NowMs() - before, 2345);
+}
+
+TEST_F(MainLoopTest, AWatchedFileBringsTheNextPassForward)
+{
+    ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\nSemPath=" + PathOf("go.sem") +
+        "\r\n");
+    CheckConfig = true;
+    CfgReadSem = PathOf("reread.now");
+    EndSem = PathOf("end.now");
+    TFileWatch watch;
+    for (const std::string name : { "go.sem", "reread.now", "end.now", "velkodar.cfg" }) {
+        SCOPED_TRACE(name);
+        const std::string before = ReadFile(name);
+        const auto start = clock_.NowMs();
+        clock_.At(AtMs(Now(), 1700), [this, name] { WriteFile(name, "x"); });
+        ShowActivity(&watch);
+        EXPECT_EQ(clock_.NowMs() - start, 1700);
+        if (name == "velkodar.cfg")
+            WriteFile(name, before);
+        else
+            fs::remove(PathOf(name));
+    }
+    CheckConfig = false;
+    const auto start = clock_.NowMs();
+    clock_.At(AtMs(Now(), 1700), [this] { WriteFile("velkodar.cfg", ReadFile("velkodar.cfg")); });
+    ShowActivity(&watch);
+    EXPECT_EQ(clock_.NowMs() - start, 6000); // the configuration is watched only with CheckConfig
+}
+
+TEST_F(MainLoopTest, AWatchedPatternInAWildcardDirectoryEndsTheWait)
+{
+    fs::create_directory(PathOf("d1"));
+    ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\nSemPath=" +
+        PathOf("d*/a?.sem") + "\r\n");
+    TFileWatch watch;
+    const auto before = clock_.NowMs();
+    clock_.At(AtMs(Now(), 800), [this] { WriteFile("d1/other.txt", "x"); });
+    clock_.At(AtMs(Now(), 1200), [this] { WriteFile("d1/a7.sem", ""); });
+    ShowActivity(&watch);
+    EXPECT_EQ(clock_.NowMs() - before, 1200); // the file of another name did not end it
+}
+
+TEST_F(MainLoopTest, WithoutNotificationsThePassesStillComeEverySixSeconds)
+{
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::int64_t> passes;
+    const auto start = clock_.NowMs();
+    // Each idle wait wakes first at its tick 15, 1.5 s after its pass.
+    clock_.OnSleep([&](TTestClock& c) {
+        if (std::this_thread::get_id() == mainThread && (c.NowMs() - start) % 6000 == 1500)
+            passes.push_back((c.NowMs() - start) / 6000);
+        if (c.NowMs() - start >= 30000)
+            Con().PushKey('q');
+    });
+    WriteFile("late.sem", ""); // no watch can see a file made before the wait
+    Schedule();
+    clock_.OnSleep({});
+    EXPECT_EQ(passes, (std::vector<std::int64_t> { 0, 1, 2, 3, 4 }));
+}
+
+TEST_F(MainLoopTest, ADueEventStartsAtTheMinutesStart)
+{
+    ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=tick\r\nType=k\r\nProgram=tick\r\n"
+               "RunDaily=True\r\nTime=10:01 am\r\n");
+    clock_.Set(AtMs(Today(10, 0), 57500));
+    state_.PreviousPassMs = RealNowMs();
+    clock_.At(AtMs(Today(10, 1), 10), [] { Con().PushKey('q'); });
+    Schedule();
+    const auto lines = RawLogLines("VKD cannot kill event: no session ID.");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(9, 8), "10:01:00");
 }
 
 // ---- Events of a pass ----

@@ -8,6 +8,7 @@
 #include "UGlobals.h"
 #include "UMail.h"
 #include "UReports.h"
+#include "UThreads.h"
 #include "UUtils.h"
 #include "Ulog.h"
 
@@ -81,9 +82,7 @@ class Reports : public DaemonFixture {
 protected:
     void TearDown() override
     {
-        clock_.OnSleep([](TTestClock&) { TSystemClock().Sleep(1); });
-        WaitForMails(30000);
-        clock_.OnSleep(nullptr);
+        Threads().WaitFor(TThreadKind::Mail, 30000);
         DaemonFixture::TearDown();
     }
     template <class TReport> int ExitCodeOf(TReport report)
@@ -209,7 +208,8 @@ TEST_F(Reports, LogThatCannotBeWrittenDoesNotStopTheReport)
 TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
 {
     WriteMailer();
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(14); }), 1);
+    // The mail program is real, so the report's wait for it is too.
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(14); }), 1); });
     EXPECT_FALSE(MailsPending());
     const std::string mail = ReadFile("copy");
     EXPECT_NE(mail.find("Subject: Velkodar traped!\r\n"), std::string::npos) << mail;
@@ -245,7 +245,7 @@ TEST_F(Reports, ConfigErrorKeepsTheScreenAndItsColourAndWritesNoLog)
 TEST_F(Reports, ConfigErrorLogsWhenALogExistsAndSendsTheTrapMail)
 {
     WriteMailer();
-    EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1);
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1); });
     auto log = KindsAndTexts();
     log.resize(2); // the mail's own lines follow
     EXPECT_EQ(log,

@@ -84,7 +84,7 @@ TEST_F(ScreensTest, OneEventViewEndsOnAKeyAndDiscardsIt)
     EXPECT_EQ(Trimmed(Con().LineText(21)), "waiting...45 seconds.");
     EXPECT_FALSE(Con().KeyPressed());
     EXPECT_EQ(LastKey, ' ');
-    EXPECT_EQ(clock_.NowMs() - before, 300); // two input steps and one countdown tick
+    EXPECT_EQ(clock_.NowMs() - before, 0); // keys typed ahead end each wait at once
 }
 
 TEST_F(ScreensTest, OneEventViewRefusesAnUnknownNumber)
@@ -97,7 +97,7 @@ TEST_F(ScreensTest, OneEventViewRefusesAnUnknownNumber)
     ShowOneEvent();
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Show which event? No: 3");
     EXPECT_EQ(Trimmed(Con().LineText(6)), "There is no event with this number.");
-    EXPECT_EQ(clock_.NowMs() - before, 200 + 2000);
+    EXPECT_EQ(clock_.NowMs() - before, 2000);
     EXPECT_FALSE(ScreenShows("Event No"));
 }
 
@@ -201,7 +201,7 @@ protected:
     {
         DrawHeaderAndStatus();
         CaptureWhenShown("Some internal parameters:");
-        Con().PushKey('x');
+        TypeLater('x');
         ShowInternals();
         EXPECT_TRUE(captured_);
         return captured_.value_or(std::vector<std::string>(25));

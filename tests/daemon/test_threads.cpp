@@ -1,4 +1,5 @@
 // The thread registry (counts, waits, limits) and the mail file that deletes itself.
+#include "Clock.h"
 #include "UMailFile.h"
 #include "UThreads.h"
 
@@ -51,6 +52,24 @@ TEST(ThreadRegistry, WaitForGivesUpAtItsLimitAndSeesTheEnd)
     EXPECT_TRUE(registry.WaitFor(TThreadKind::Start, 0));
     gate.Open.set_value();
     EXPECT_TRUE(registry.WaitFor(TThreadKind::Mail, 30000));
+}
+
+// The descriptor that waits on the platform clock block on.
+TEST(ThreadRegistry, NoneRunningDescriptorIsReadableOnlyWhileNoneRuns)
+{
+    TThreadRegistry registry;
+    TSystemClock real;
+    const auto readable = [&] {
+        return real.Wait(20, { { registry.NoneRunningFd(TThreadKind::Mail), nullptr } }) == 0;
+    };
+    EXPECT_TRUE(readable());
+    TGate gate;
+    registry.Start(TThreadKind::Mail, gate.Body());
+    registry.Start(TThreadKind::Mail, gate.Body());
+    EXPECT_FALSE(readable());
+    gate.Open.set_value();
+    EXPECT_EQ(real.Wait(30000, { { registry.NoneRunningFd(TThreadKind::Mail), nullptr } }), 0);
+    EXPECT_EQ(registry.Running(TThreadKind::Mail), 0);
 }
 
 // A registry may go as soon as its wait has returned: the last thread no longer touches it.

@@ -40,13 +40,10 @@ class ConsoleRoutines : public DaemonFixture { };
 TEST_F(ConsoleRoutines, CountdownEndsOnAKeyAndLeavesItsNumber)
 {
     Con().GotoXY(1, 5);
-    int ticks = 0;
-    clock_.OnSleep([&ticks](TTestClock&) {
-        if (++ticks == 50) // five seconds in
-            Con().PushKey('x');
-    });
+    const auto start = clock_.NowMs();
+    clock_.At(Now() + 5.0 / 86400, [] { Con().PushKey('x'); });
     EXPECT_EQ(Countdown(30), 'x');
-    clock_.OnSleep(nullptr);
+    EXPECT_EQ(clock_.NowMs() - start, 5000); // the key ends the wait at once
     EXPECT_EQ(ScreenLines()[4], "25 seconds.");
     EXPECT_EQ(Con().WhereY(), 6);
 }
@@ -72,9 +69,9 @@ TEST_F(ConsoleRoutines, ReadLineTimedTakesPrintablesEnterAndBackspace)
 {
     const std::vector<TimedCase> cases = {
         { "3", "3", 10000 }, // no Enter: the time runs out
-        { "12\r", "12", 300 }, // Enter after two keys
-        { "\b\b7\r", "7", 400 }, // Backspace at the start does nothing
-        { "45\b6\r", "46", 500 }, { "\r", "", 100 }, { "\x01x\r", "x", 300 }, // control codes are not taken
+        { "12\r", "12", 0 }, // Enter after two keys typed ahead: no wait at all
+        { "\b\b7\r", "7", 0 }, // Backspace at the start does nothing
+        { "45\b6\r", "46", 0 }, { "\r", "", 0 }, { "\x01x\r", "x", 0 }, // control codes are not taken
     };
     for (const auto& c : cases) {
         Con().ClrScr();

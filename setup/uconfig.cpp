@@ -1,0 +1,518 @@
+#include "uconfig.h"
+
+#include "Errors.h"
+#include "Files.h"
+#include "IniFiles.h"
+#include "Paths.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t MaxLineLength = 255;
+
+// One key a save writes, with its value as text.
+struct TKeyWrite {
+    const char* Section;
+    const char* Key;
+    std::string Value;
+};
+
+std::string BoolText(bool value)
+{
+    return value ? "True" : "False";
+}
+
+// --- Load ---
+
+TSetupDateTime ReadTime(TAsciiIniFile& ini, const std::string& section, const std::string& key)
+{
+    try {
+        return SetupStrToTime(ini.ReadString(section, key, ""));
+    } catch (const EConvertError&) {
+        return 0.0L;
+    }
+}
+
+// A missing, empty or unreadable date gives what the text of date 0 reads back as, so that a
+// save and a later load agree on it.
+TSetupDateTime ReadDate(TAsciiIniFile& ini, const std::string& section, const std::string& key)
+{
+    const std::string dayZero = SetupDateText(0.0L);
+    try {
+        return SetupStrToDate(ini.ReadString(section, key, dayZero));
+    } catch (const EConvertError&) {
+        return SetupStrToDate(dayZero);
+    }
+}
+
+void LoadKillList(TMainControls& c, const TShowMessage& showMessage)
+{
+    std::vector<std::string> lines;
+    if (!ReadTextLines(c.EdShutdownKillListFile, lines)) {
+        showMessage("cannot load kill list from file " + c.EdShutdownKillListFile);
+        return;
+    }
+    c.LBKill.clear();
+    for (const std::string& line : lines)
+        AddKillName(c.LBKill, line);
+}
+
+void LoadScreen(TAsciiIniFile& ini, TMainControls& c)
+{
+    c.CBTextColor = ini.ReadInteger("screen", "TextColor", 7);
+    c.CBInfoColor = ini.ReadInteger("screen", "InfoColor", 14);
+    c.CBWarnColor = ini.ReadInteger("screen", "WarnColor", 12);
+    c.CBBackColor = ini.ReadInteger("screen", "BackColor", 1);
+    // One radio group: when both keys are set, the large mode wins.
+    c.RBScreenS = ini.ReadBool("screen", "SmallScreen", false);
+    c.RBScreenL = ini.ReadBool("screen", "LargeScreen", false);
+    if (c.RBScreenL)
+        c.RBScreenS = false;
+    c.ChBSpecScreen = c.RBScreenS || c.RBScreenL;
+}
+
+void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TShowMessage& showMessage)
+{
+    const std::int32_t signTime = ini.ReadInteger("program", "signtime", 0);
+    c.EdSignTime = std::to_string(signTime);
+    c.ChbSignTime = signTime > 0;
+    c.CBEditor = ini.ReadString("program", "editor", "tedit.exe");
+    c.ChBCheckConfig = ini.ReadBool("program", "CheckConfig", true);
+
+    setup.MainTop = ini.ReadInteger("positions", "maintop", 0);
+    setup.MainLeft = ini.ReadInteger("positions", "mainleft", 0);
+    setup.StoredTop = setup.MainTop;
+    setup.StoredLeft = setup.MainLeft;
+
+    LoadScreen(ini, c);
+
+    c.EdCfgReadSem = ini.ReadString("program", "CfgReadSem", JoinPath(setup.WorkDir, "read_now"));
+    c.EdEndSem = ini.ReadString("program", "EndSem", "");
+    c.EdLogPath = ini.ReadString("program", "LogPath", setup.WorkDir);
+    c.EdMissPath = ini.ReadString("program", "MissPath", setup.WorkDir);
+    c.EdPIDPath = ini.ReadString("program", "PIDPath", setup.WorkDir);
+
+    c.EdShutdownKillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
+    LoadKillList(c, showMessage);
+    c.ChBShutdown = ini.ReadBool("shutdown", "Shutdown", false);
+    c.EdKillPrg = ini.ReadString("shutdown", "KillProgram", "kill.exe");
+    c.EdKillPrgParam = ini.ReadString("shutdown", "KillParameter", "");
+    c.EdShutdownPrg = ini.ReadString("shutdown", "ShutdownProgram", "shutdown.exe");
+
+    c.EdEmailTo = ini.ReadString("internet", "EmailTo", "");
+    c.EdEmailFrom = ini.ReadString("internet", "EmailFrom", "");
+    c.EdEmailPrg = ini.ReadString("internet", "EmailPrg", "sendomat.exe");
+    c.EdEmailPrgParam = ini.ReadString("internet", "EmailPrgParam", "-h -f$FILE");
+    c.ChBEmailOnEnd = ini.ReadBool("internet", "EmailOnEnd", false);
+    c.ChBEmailOnStart = ini.ReadBool("internet", "EmailOnStart", false);
+    c.CHBEmailOnTrap = ini.ReadBool("internet", "EmailOnTrap", false);
+    c.ChBEmailLog = ini.ReadBool("internet", "EmailLog", false);
+}
+
+std::string EventSection(int n)
+{
+    return "Event " + std::to_string(n);
+}
+
+std::unique_ptr<TEvent> LoadEvent(const TSetup& setup, TAsciiIniFile& ini, int n)
+{
+    const std::string s = EventSection(n);
+    auto e = std::make_unique<TEvent>();
+    e->Name = ini.ReadString(s, "Name", "namedefault");
+    e->Program = ini.ReadString(s, "Program", "");
+    e->Parameters = ini.ReadString(s, "Parameters", "");
+    e->Type = ini.ReadString(s, "Type", "f");
+    e->RunEveryXMin = ini.ReadInteger(s, "RunEveryXMin", 0);
+    e->RunEveryXHour = ini.ReadInteger(s, "RunEveryXHour", 0);
+    e->RunEveryXDay = ini.ReadInteger(s, "RunEveryXDay", 0);
+    e->RunEveryXMon = ini.ReadInteger(s, "RunEveryXMon", 0);
+    e->SemPath = ini.ReadString(s, "SemPath", "");
+    e->DelSemAfterStart = ini.ReadBool(s, "DelSemAfterStart", false);
+    e->DenyPath = ini.ReadString(s, "DenyPath", "");
+    e->DoNotRunFrom = ReadTime(ini, s, "DoNotRunFrom");
+    e->DoNotRunUntil = ReadTime(ini, s, "DoNotRunUntil");
+    e->SemDelay = ini.ReadInteger(s, "SemDelay", 0);
+    e->ETime = ReadTime(ini, s, "Time");
+    e->RunSemOnly = ini.ReadBool(s, "RunSemOnly", false);
+    e->EDate = ReadDate(ini, s, "Date");
+    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
+    for (int d = 1; d <= 7; ++d)
+        e->RunOnDays[d] = ini.ReadBool(s, days[d - 1], true);
+    e->Log = ini.ReadBool(s, "Log", true);
+    e->Min = ini.ReadBool(s, "Min", false);
+    e->Unmissable = ini.ReadBool(s, "Unmissable", false);
+    e->RunAtStartup = ini.ReadBool(s, "RunAtStartup", false);
+    e->RunAtEnd = ini.ReadBool(s, "RunAtEnd", false);
+    e->RunAtMonUltimo = ini.ReadBool(s, "RunAtMonUltimo", false);
+    e->Related = ini.ReadBool(s, "Related", false);
+    e->RunDaily = ini.ReadBool(s, "RunDaily", false);
+    // A missing or unreadable list file is an empty list.
+    ReadTextLines(DateTimeListFileName(setup, n), e->EDateTimeList);
+    NormaliseCounters(*e);
+    return e;
+}
+
+// NoOfEvents as the daemon reads it: its integer rules, the table's 0 to 99.
+int ReadEventCount(TAsciiIniFile& ini)
+{
+    std::int32_t count = 0;
+    if (!IniStrToInt(ini.ReadString("Events", "NoOfEvents", ""), TIniVariant::Daemon, count))
+        count = 0;
+    return std::clamp(count, 0, MaxEvents);
+}
+
+// --- Save ---
+
+std::vector<TKeyWrite> GlobalWritesBeforeKillList(const TSetup& setup, const TMainControls& c, std::int32_t signTime)
+{
+    return {
+        { "program", "signtime", std::to_string(signTime) },
+        { "program", "editor", c.CBEditor },
+        { "program", "CheckConfig", BoolText(c.ChBCheckConfig) },
+        { "positions", "mainleft", std::to_string(setup.MainLeft) },
+        { "positions", "maintop", std::to_string(setup.MainTop) },
+        { "screen", "TextColor", std::to_string(c.CBTextColor) },
+        { "screen", "InfoColor", std::to_string(c.CBInfoColor) },
+        { "screen", "WarnColor", std::to_string(c.CBWarnColor) },
+        { "screen", "BackColor", std::to_string(c.CBBackColor) },
+        { "screen", "SmallScreen", BoolText(c.ChBSpecScreen && c.RBScreenS) },
+        { "screen", "LargeScreen", BoolText(c.ChBSpecScreen && c.RBScreenL) },
+        { "program", "CfgReadSem", c.EdCfgReadSem },
+        { "program", "EndSem", c.EdEndSem },
+        { "program", "LogPath", c.EdLogPath },
+        { "program", "MissPath", c.EdMissPath },
+        { "program", "PIDPath", c.EdPIDPath },
+        { "shutdown", "ShutdownKillListFile", c.EdShutdownKillListFile },
+    };
+}
+
+std::vector<TKeyWrite> GlobalWritesAfterKillList(const TMainControls& c)
+{
+    return {
+        { "shutdown", "Shutdown", BoolText(c.ChBShutdown) },
+        { "shutdown", "KillProgram", c.EdKillPrg },
+        { "shutdown", "KillParameter", c.EdKillPrgParam },
+        { "shutdown", "ShutdownProgram", c.EdShutdownPrg },
+        { "internet", "EmailTo", c.EdEmailTo },
+        { "internet", "EmailFrom", c.EdEmailFrom },
+        { "internet", "EmailPrg", c.EdEmailPrg },
+        { "internet", "EmailPrgParam", c.EdEmailPrgParam },
+        { "internet", "EmailOnEnd", BoolText(c.ChBEmailOnEnd) },
+        { "internet", "EmailOnStart", BoolText(c.ChBEmailOnStart) },
+        { "internet", "EmailOnTrap", BoolText(c.CHBEmailOnTrap) },
+        { "internet", "EmailLog", BoolText(c.ChBEmailLog) },
+    };
+}
+
+// The 32 keys of an event section in the order a save writes them (section left to the caller).
+std::vector<TKeyWrite> EventWrites(const TEvent& e)
+{
+    std::vector<TKeyWrite> w = {
+        { "", "Name", e.Name },
+        { "", "Program", e.Program },
+        { "", "Parameters", e.Parameters },
+        { "", "Type", e.Type },
+        { "", "RunEveryXMin", std::to_string(e.RunEveryXMin) },
+        { "", "RunEveryXHour", std::to_string(e.RunEveryXHour) },
+        { "", "RunEveryXDay", std::to_string(e.RunEveryXDay) },
+        { "", "RunEveryXMon", std::to_string(e.RunEveryXMon) },
+        { "", "SemPath", e.SemPath },
+        { "", "DelSemAfterStart", BoolText(e.DelSemAfterStart) },
+        { "", "DenyPath", e.DenyPath },
+        { "", "DoNotRunFrom", SetupTimeText(e.DoNotRunFrom) },
+        { "", "DoNotRunUntil", SetupTimeText(e.DoNotRunUntil) },
+        { "", "SemDelay", std::to_string(e.SemDelay) },
+        { "", "Time", SetupTimeText(e.ETime) },
+        { "", "Date", SetupDateText(e.EDate) },
+    };
+    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
+    for (int d = 1; d <= 7; ++d)
+        w.push_back({ "", days[d - 1], BoolText(e.RunOnDays[d]) });
+    w.push_back({ "", "Log", BoolText(e.Log) });
+    w.push_back({ "", "Min", BoolText(e.Min) });
+    w.push_back({ "", "Unmissable", BoolText(e.Unmissable) });
+    w.push_back({ "", "RunAtStartup", BoolText(e.RunAtStartup) });
+    w.push_back({ "", "RunatEnd", BoolText(e.RunAtEnd) });
+    w.push_back({ "", "RunAtMonUltimo", BoolText(e.RunAtMonUltimo) });
+    w.push_back({ "", "RunSemOnly", BoolText(e.RunSemOnly) });
+    w.push_back({ "", "Related", BoolText(e.Related) });
+    w.push_back({ "", "RunDaily", BoolText(e.RunDaily) });
+    return w;
+}
+
+std::string ListText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// The side files of one save, replaced together before the configuration file; one that cannot
+// be replaced keeps its old content and is reported with its own text.
+class TSideFiles {
+public:
+    explicit TSideFiles(const TShowMessage& showMessage)
+        : showMessage_(showMessage)
+    {
+    }
+    // A file that already holds these bytes is left as it is: a reader sees the same either way.
+    void Replace(const std::string& path, const std::string& content, const std::string& failureText)
+    {
+        std::string present;
+        if (ReadWholeFile(path, present) && present == content)
+            return;
+        try {
+            batch_.Add(path, content);
+            failureTexts_.push_back(failureText);
+        } catch (const EInOutError&) {
+            showMessage_(failureText);
+        }
+    }
+    void Commit()
+    {
+        for (const TAtomicFileBatch::TFailure& failure : batch_.Commit())
+            showMessage_(failureTexts_[failure.Index]);
+        failureTexts_.clear();
+    }
+
+private:
+    const TShowMessage& showMessage_;
+    TAtomicFileBatch batch_;
+    std::vector<std::string> failureTexts_; // by the batch's index
+};
+
+void ReplaceListFiles(const TSetup& setup, int count, TSideFiles& sideFiles)
+{
+    for (int n = 1; n <= count; ++n) {
+        const TEvent* e = setup.EventTable[n].get();
+        if (!e)
+            continue;
+        const std::string file = DateTimeListFileName(setup, n);
+        sideFiles.Replace(file, ListText(e->EDateTimeList),
+            "cannot save datetime list of event " + e->Name.str() + " to file " + file);
+    }
+}
+
+void WriteEventSections(const TSetup& setup, int count, TAsciiIniFile& ini)
+{
+    ini.WriteInteger("Events", "NoOfEvents", count);
+    for (int n = 1; n <= count; ++n) {
+        const TEvent* e = setup.EventTable[n].get();
+        if (!e)
+            continue;
+        const std::string section = EventSection(n);
+        for (const TKeyWrite& w : EventWrites(*e))
+            ini.WriteString(section, w.Key, w.Value);
+    }
+}
+
+void CheckKeyWrite(const std::string& section, const TKeyWrite& w)
+{
+    const std::string where = std::string(w.Key) + " in [" + section + "]";
+    if (HoldsLineBreak(w.Value))
+        throw EIniFileError("cannot save: the value of " + where + " holds a line break or Ctrl-Z");
+    if (std::string(w.Key).size() + 1 + w.Value.size() > MaxLineLength)
+        throw EIniFileError("cannot save: the line of " + where + " is longer than 255 characters");
+}
+
+void CheckKeyWrites(const std::vector<TKeyWrite>& writes)
+{
+    for (const TKeyWrite& w : writes)
+        CheckKeyWrite(w.Section, w);
+}
+
+void CheckEvents(const TSetup& setup, int count)
+{
+    for (int n = 1; n <= count; ++n) {
+        const TEvent* e = setup.EventTable[n].get();
+        if (!e)
+            continue;
+        for (const TKeyWrite& w : EventWrites(*e))
+            CheckKeyWrite(EventSection(n), w);
+        if (std::any_of(e->EDateTimeList.begin(), e->EDateTimeList.end(), HoldsLineBreak))
+            throw EIniFileError("cannot save: an entry of the datetime list of event " + std::to_string(n) +
+                " holds a line break or Ctrl-Z");
+    }
+}
+
+void ApplyWrites(TAsciiIniFile& ini, const std::vector<TKeyWrite>& writes)
+{
+    for (const TKeyWrite& w : writes)
+        ini.WriteString(w.Section, w.Key, w.Value);
+}
+
+int SavedEventCount(const TMainControls& c)
+{
+    return static_cast<int>(std::min<std::size_t>(c.CBEName.size(), MaxEvents));
+}
+
+} // namespace
+
+void LoadConfig(TSetup& setup, TMainControls& controls, const TShowMessage& showMessage)
+{
+    try {
+        TAsciiIniFile ini(setup.CfgFileName, TIniVariant::Setup);
+        LoadGlobals(setup, ini, controls, showMessage);
+        LoadEvents(setup, controls, ini);
+    } catch (const std::exception&) {
+        showMessage("Cannot read cfg file " + setup.CfgFileName);
+    }
+}
+
+void LoadEvents(TSetup& setup, TMainControls& controls, TAsciiIniFile& ini)
+{
+    const int remembered = controls.CBENameIndex;
+    controls.CBEName.clear();
+    controls.CBENameIndex = -1;
+    const int count = ReadEventCount(ini);
+    for (auto& slot : setup.EventTable)
+        slot.reset();
+    for (int n = 1; n <= count; ++n) {
+        setup.EventTable[n] = LoadEvent(setup, ini, n);
+        controls.CBEName.push_back(setup.EventTable[n]->Name);
+    }
+    if (count > 0)
+        controls.CBENameIndex = remembered >= 0 && remembered < count ? remembered : 0;
+    setup.CurrentEvent = controls.CBENameIndex + 1;
+}
+
+void SaveConfig(TSetup& setup, const TMainControls& controls, const TShowMessage& showMessage)
+{
+    TAsciiIniFile ini(setup.CfgFileName, TIniVariant::Setup);
+    const std::int32_t signTime = SignTimeValue(controls);
+    const std::vector<TKeyWrite> head = GlobalWritesBeforeKillList(setup, controls, signTime);
+    const std::vector<TKeyWrite> tail = GlobalWritesAfterKillList(controls);
+    const int count = SavedEventCount(controls);
+    CheckKeyWrites(head);
+    CheckKeyWrites(tail);
+    if (std::any_of(controls.LBKill.begin(), controls.LBKill.end(), HoldsLineBreak))
+        throw EIniFileError("cannot save: an entry of the kill list holds a line break or Ctrl-Z");
+    CheckEvents(setup, count);
+
+    ApplyWrites(ini, head);
+    TSideFiles sideFiles(showMessage);
+    sideFiles.Replace(controls.EdShutdownKillListFile, KillListText(controls.LBKill),
+        "cannot save kill list to file " + controls.EdShutdownKillListFile);
+    ApplyWrites(ini, tail);
+    WriteEventSections(setup, count, ini);
+    ReplaceListFiles(setup, count, sideFiles);
+    sideFiles.Commit();
+    ini.Destroy();
+    setup.StoredLeft = setup.MainLeft;
+    setup.StoredTop = setup.MainTop;
+}
+
+void SaveEvents(const TSetup& setup, int count, TAsciiIniFile& ini, const TShowMessage& showMessage)
+{
+    count = std::clamp(count, 0, MaxEvents);
+    CheckEvents(setup, count);
+    WriteEventSections(setup, count, ini);
+    TSideFiles sideFiles(showMessage);
+    ReplaceListFiles(setup, count, sideFiles);
+    sideFiles.Commit();
+}
+
+bool PositionChanged(const TSetup& setup, std::int32_t left, std::int32_t top)
+{
+    return left != setup.StoredLeft || top != setup.StoredTop;
+}
+
+bool WritePosition(TSetup& setup, std::int32_t left, std::int32_t top)
+{
+    if (!PositionChanged(setup, left, top))
+        return false;
+    setup.MainLeft = left;
+    setup.MainTop = top;
+    TAsciiIniFile ini(setup.CfgFileName, TIniVariant::Setup);
+    ini.WriteInteger("positions", "mainleft", left);
+    ini.WriteInteger("positions", "maintop", top);
+    ini.Destroy();
+    setup.StoredLeft = left;
+    setup.StoredTop = top;
+    return true;
+}
+
+std::int32_t TextToInt(const std::string& text)
+{
+    std::int32_t value = 0;
+    if (!IniStrToInt(text, TIniVariant::Setup, value))
+        throw EConvertError("'" + text + "' is not a valid integer value");
+    return value;
+}
+
+std::int32_t SignTimeValue(const TMainControls& controls)
+{
+    return controls.ChbSignTime ? TextToInt(controls.EdSignTime) : 0;
+}
+
+bool HoldsLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n\x1a") != std::string::npos;
+}
+
+std::string WithoutLineBreaks(const std::string& text)
+{
+    std::string result;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
+        [](char ch) { return ch != '\r' && ch != '\n' && ch != '\x1a'; });
+    return result;
+}
+
+std::size_t FieldMaxLength(const std::string& key)
+{
+    return key.size() + 1 >= MaxLineLength ? 0 : MaxLineLength - key.size() - 1;
+}
+
+bool KillNameAccepted(const std::string& name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+        [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; });
+    // A line break would make the file hold other lines than the name.
+    return lower.find(".exe") != std::string::npos && !HoldsLineBreak(name);
+}
+
+bool AddKillName(std::vector<std::string>& list, const std::string& name)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), name);
+    if (at != list.end() && *at == name)
+        return false;
+    list.insert(at, name);
+    return true;
+}
+
+std::string KillListText(const std::vector<std::string>& list)
+{
+    return ListText(list);
+}
+
+int ColorComboIndex(std::int32_t number, int entryCount)
+{
+    return number >= 0 && number < entryCount ? static_cast<int>(number) : -1;
+}
+
+std::int32_t ColorFromCombo(int index, std::int32_t held)
+{
+    return index >= 0 ? index : held;
+}
+
+std::string DateTimeListFileName(const TSetup& setup, int n)
+{
+    return JoinPath(setup.WorkDir, "e" + std::to_string(n) + "list.vkd");
+}
+
+void NormaliseCounters(TEvent& event)
+{
+    if (event.RunEveryXMin > 0 && event.RunEveryXDay > 0) {
+        event.RunEveryXDay = 0;
+        event.RunEveryXMon = 0;
+    }
+    if (event.RunEveryXMin == 0 && event.RunEveryXDay > 0 && event.RunEveryXMon > 0)
+        event.RunEveryXMon = 0;
+}

@@ -1,0 +1,41 @@
+#include "ufieldlimit.h"
+
+#include "uconfig.h"
+
+#include <QLineEdit>
+
+namespace {
+
+bool IsLineBreak(QChar ch)
+{
+    return ch == '\r' || ch == '\n' || ch == QChar(0x1a);
+}
+
+} // namespace
+
+TFieldValidator::TFieldValidator(std::size_t maxBytes, QObject* parent)
+    : QValidator(parent)
+    , maxBytes_(maxBytes)
+{
+}
+
+QValidator::State TFieldValidator::validate(QString& input, int& pos) const
+{
+    QString kept;
+    kept.reserve(input.size());
+    int keptPos = pos;
+    for (int i = 0; i < input.size(); ++i) {
+        if (!IsLineBreak(input[i]))
+            kept += input[i];
+        else if (i < pos)
+            --keptPos;
+    }
+    input = kept;
+    pos = keptPos;
+    return static_cast<std::size_t>(input.toUtf8().size()) > maxBytes_ ? Invalid : Acceptable;
+}
+
+void LimitField(QLineEdit* field, const std::string& key)
+{
+    field->setValidator(new TFieldValidator(FieldMaxLength(key), field));
+}

@@ -1,0 +1,298 @@
+#include "umain.h"
+
+#include "Files.h"
+#include "Paths.h"
+#include "uhandler.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+void SelectColor(QComboBox* combo, std::int32_t number)
+{
+    combo->setCurrentIndex(ColorComboIndex(number, combo->count()));
+}
+
+} // namespace
+
+TFMain::TFMain(TSetup& setup, TDialogs& dialogs)
+    : setup_(setup)
+    , dialogs_(dialogs)
+{
+    setObjectName("FMain");
+    setWindowTitle("FMain");
+    setFixedSize(565, 463);
+
+    TBN = new QTabWidget(this);
+    TBN->setObjectName("TBN");
+    TBN->setGeometry(0, 0, 565, 414);
+    QFont font = TBN->font();
+    font.setPointSize(9);
+    TBN->setFont(font);
+    const struct {
+        QWidget* page;
+        const char* caption;
+        const char* hint;
+    } pages[] = {
+        { BuildGeneralPage(), "General settings", "General settings" },
+        { BuildPathsPage(), "Paths / Shutdown", "Paths and shutdown feature" },
+        { BuildEmailPage(), "EMail", "Velkodar's email feature" },
+        { BuildEventsBasePage(), "Events base", "Events base configuration" },
+        { BuildEventsAdvancedPage(), "Events advanced", "Event advanced configuration" },
+    };
+    for (const auto& page : pages) {
+        const int index = TBN->addTab(page.page, page.caption);
+        TBN->setTabToolTip(index, page.hint);
+    }
+    TBN->setCurrentIndex(4);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(0, 415, 565, 48);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setFont(font);
+    BuildButtonBar();
+
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setObjectName("OpenDialog");
+    OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+
+    ApplyCreationTabOrder(this);
+    dialogs_.SetParentWindow(this);
+}
+
+void TFMain::setVisible(bool visible)
+{
+    if (visible && !setUpDone_) {
+        setUpDone_ = true;
+        RunHandler(dialogs_, [this] { FMainOnSetupShow(); });
+    }
+    QWidget::setVisible(visible);
+}
+
+void TFMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Qt shows the window again after every restore; start-up runs once.
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    RunHandler(dialogs_, [this] { FMainOnShow(); });
+}
+
+void TFMain::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (shownOnce_)
+        RunHandler(dialogs_, [this] { FMainOnHide(); });
+}
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    RunHandler(dialogs_, [this] { FMainOnClose(); });
+    event->accept();
+}
+
+void TFMain::FMainOnSetupShow()
+{
+    move(setup_.MainLeft, setup_.MainTop);
+}
+
+void TFMain::FMainOnShow()
+{
+    dialogs_.MessageBox(TMsgKind::Information,
+        Q("Welcome to public beta of VelkodarSetup." + setup_.LineBreak +
+            "Please remember: this is beta software and maybe there are bugs and its unstable. "),
+        { TMsgButton::Ok });
+
+    setup_.WorkDir = GetCurrentDir();
+    if (!setup_.WorkDir.empty() && setup_.WorkDir.back() == '/')
+        setup_.WorkDir.pop_back();
+
+    FillColorList();
+    CBTextColor->setCurrentIndex(7);
+    CBBackColor->setCurrentIndex(1);
+    CBWarnColor->setCurrentIndex(12);
+    CBInfoColor->setCurrentIndex(14);
+
+    EdETime->setText(Q(SetupTimeText(0)));
+    EdEDate->setText(Q(SetupDateText(0)));
+    EdESemPath->setText(Q(setup_.WorkDir + "/init"));
+    EdEDenySemPath->setText(Q(setup_.WorkDir + "/donotrun"));
+    EdEDoNotRunFrom->setText(Q(SetupTimeText(0)));
+    EdEDoNotRunUntil->setText(Q(SetupTimeText(0)));
+
+    if (FindCfgFile(setup_.CfgFileName)) {
+        LoadConfig();
+    } else {
+        setup_.CfgFileName = setup_.WorkDir + "/velkodar.cfg";
+        const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
+            Q("cannot find velkodar.cfg in current dir or the /etc!" + setup_.LineBreak +
+                "Should I create a new ini in current dir?"),
+            { TMsgButton::Yes, TMsgButton::Cancel });
+        if (answer != TMsgButton::Yes) {
+            close();
+            return;
+        }
+        // A failed creation is shown and start-up goes on, so the window still comes up whole.
+        RunHandler(dialogs_, [this] { SaveConfig(); });
+    }
+
+    TBN->setCurrentIndex(0);
+    setWindowTitle(Q(setup_.TitleText + " version " + setup_.VersionText));
+    LConfigFile->setText(Q(setup_.CfgFileName));
+    move(setup_.MainLeft, setup_.MainTop);
+    activateWindow();
+}
+
+void TFMain::FMainOnClose()
+{
+    EndSetup(setup_);
+}
+
+void TFMain::FMainOnHide()
+{
+    WritePosition(setup_, x(), y());
+}
+
+void EndSetup(TSetup& setup)
+{
+    setup.ColorList.clear();
+    ProcessExit(0);
+}
+
+void TFMain::ShowMessageText(const std::string& text)
+{
+    dialogs_.ShowMessage(Q(text));
+}
+
+void TFMain::FillColorList()
+{
+    QStringList names;
+    for (const std::string& name : setup_.ColorList)
+        names << Q(name);
+    for (QComboBox* combo : { CBTextColor, CBWarnColor, CBInfoColor }) {
+        combo->clear();
+        combo->addItems(names);
+    }
+    CBBackColor->clear();
+    CBBackColor->addItems(names.mid(0, BackColorCount));
+}
+
+TMainControls TFMain::ReadControls() const
+{
+    TMainControls c = controls_;
+    c.ChBCheckConfig = ChBCheckConfig->isChecked();
+    c.ChbSignTime = ChbSignTime->isChecked();
+    c.EdSignTime = S(EdSignTime->text());
+    c.CBEditor = S(CBEditor->currentText());
+    c.CBTextColor = ColorFromCombo(CBTextColor->currentIndex(), c.CBTextColor);
+    c.CBInfoColor = ColorFromCombo(CBInfoColor->currentIndex(), c.CBInfoColor);
+    c.CBWarnColor = ColorFromCombo(CBWarnColor->currentIndex(), c.CBWarnColor);
+    c.CBBackColor = ColorFromCombo(CBBackColor->currentIndex(), c.CBBackColor);
+    c.ChBSpecScreen = ChBSpecScreen->isChecked();
+    c.RBScreenS = RBScreenS->isChecked();
+    c.RBScreenL = RBScreenL->isChecked();
+    c.EdCfgReadSem = S(EdCfgReadSem->text());
+    c.EdEndSem = S(EdEndSem->text());
+    c.EdLogPath = S(EdLogPath->text());
+    c.EdPIDPath = S(EdPIDPath->text());
+    c.EdMissPath = S(EdMissPath->text());
+    c.EdShutdownKillListFile = S(EdShutdownKillListFile->text());
+    c.ChBShutdown = ChBShutdown->isChecked();
+    c.EdKillPrg = S(EdKillPrg->text());
+    c.EdKillPrgParam = S(EdKillPrgParam->text());
+    c.EdShutdownPrg = S(EdShutdownPrg->text());
+    c.LBKill.clear();
+    for (int i = 0; i < LBKill->count(); ++i)
+        c.LBKill.push_back(S(LBKill->item(i)->text()));
+    c.EdEmailTo = S(EdEmailTo->text());
+    c.EdEmailFrom = S(EdEmailFrom->text());
+    c.EdEmailPrg = S(EdEmailPrg->text());
+    c.EdEmailPrgParam = S(EdEmailPrgParam->text());
+    c.ChBEmailOnEnd = ChBEmailOnEnd->isChecked();
+    c.ChBEmailOnStart = ChBEmailOnStart->isChecked();
+    c.CHBEmailOnTrap = CHBEmailOnTrap->isChecked();
+    c.ChBEmailLog = ChBEmailLog->isChecked();
+    c.CBEName.clear();
+    for (int i = 0; i < CBEName->count(); ++i)
+        c.CBEName.push_back(S(CBEName->itemText(i)));
+    c.CBENameIndex = CBEName->currentIndex();
+    return c;
+}
+
+void TFMain::WriteControls(const TMainControls& c)
+{
+    controls_ = c;
+    ChBCheckConfig->setChecked(c.ChBCheckConfig);
+    ChbSignTime->setChecked(c.ChbSignTime);
+    EdSignTime->setText(Q(c.EdSignTime));
+    CBEditor->setEditText(Q(c.CBEditor));
+    SelectColor(CBTextColor, c.CBTextColor);
+    SelectColor(CBInfoColor, c.CBInfoColor);
+    SelectColor(CBWarnColor, c.CBWarnColor);
+    SelectColor(CBBackColor, c.CBBackColor);
+    ChBSpecScreen->setChecked(c.ChBSpecScreen);
+    SetRadioChecked(RBScreenS, c.RBScreenS);
+    SetRadioChecked(RBScreenL, c.RBScreenL);
+    EdCfgReadSem->setText(Q(c.EdCfgReadSem));
+    EdEndSem->setText(Q(c.EdEndSem));
+    EdLogPath->setText(Q(c.EdLogPath));
+    EdPIDPath->setText(Q(c.EdPIDPath));
+    EdMissPath->setText(Q(c.EdMissPath));
+    EdShutdownKillListFile->setText(Q(c.EdShutdownKillListFile));
+    ChBShutdown->setChecked(c.ChBShutdown);
+    EdKillPrg->setText(Q(c.EdKillPrg));
+    EdKillPrgParam->setText(Q(c.EdKillPrgParam));
+    EdShutdownPrg->setText(Q(c.EdShutdownPrg));
+    LBKill->clear();
+    for (const std::string& name : c.LBKill)
+        LBKill->addItem(Q(name));
+    EdEmailTo->setText(Q(c.EdEmailTo));
+    EdEmailFrom->setText(Q(c.EdEmailFrom));
+    EdEmailPrg->setText(Q(c.EdEmailPrg));
+    EdEmailPrgParam->setText(Q(c.EdEmailPrgParam));
+    ChBEmailOnEnd->setChecked(c.ChBEmailOnEnd);
+    ChBEmailOnStart->setChecked(c.ChBEmailOnStart);
+    CHBEmailOnTrap->setChecked(c.CHBEmailOnTrap);
+    ChBEmailLog->setChecked(c.ChBEmailLog);
+    // Filling the name combo must not run its change handler.
+    const QSignalBlocker blocker(CBEName);
+    CBEName->clear();
+    for (const std::string& name : c.CBEName)
+        CBEName->addItem(Q(name));
+    CBEName->setCurrentIndex(c.CBEName.empty() ? -1 : c.CBENameIndex);
+    if (c.CBEName.empty())
+        CBEName->clearEditText();
+}
+
+void TFMain::LoadConfig()
+{
+    TMainControls c = ReadControls();
+    ::LoadConfig(setup_, c, [this](const std::string& text) { ShowMessageText(text); });
+    WriteControls(c);
+    ApplySignTimeRule();
+    ApplySpecScreenRule();
+    ApplyShutdownRule();
+    ShowEvent(setup_.CurrentEvent > 0 ? setup_.CurrentEvent : 0);
+}
+
+void TFMain::SaveConfig()
+{
+    ::SaveConfig(setup_, ReadControls(), [this](const std::string& text) { ShowMessageText(text); });
+}

@@ -1,0 +1,136 @@
+// Page "Events advanced": semaphores, repeat interval, do-not-run window and misc flags.
+#include "uhandler.h"
+#include "umain.h"
+
+QWidget* TFMain::BuildEventsAdvancedPage()
+{
+    auto* page = new QWidget;
+    GroupBox9 = MakeGroupBox(page, "GroupBox9", "Starting options", { 5, 4, 505, 192 });
+    ChBESemPath = MakeCheckBox(GroupBox9, "ChBESemPath", "Start semaphore", { 6, 16, 126, 20 });
+    EdESemPath = MakeEdit(GroupBox9, "EdESemPath", { 132, 15, 173, 22 });
+    EdESemPath->setEnabled(false);
+    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 307, 13, 57, 25 });
+    BESemPath->setEnabled(false);
+    ChBEDelSemAfterStart = MakeCheckBox(GroupBox9, "ChBEDelSemAfterStart", "delete after start", { 368, 16, 134, 20 });
+    ChBESemDelay = MakeCheckBox(GroupBox9, "ChBESemDelay", "Sem delay", { 8, 42, 110, 20 });
+    EdESemDelay = MakeEdit(GroupBox9, "EdESemDelay", { 128, 41, 37, 22 }, "0");
+    EdESemDelay->setEnabled(false);
+    LESemDelay = MakeLabel(GroupBox9, "LESemDelay", "minutes", { 170, 44, 60, 17 });
+    LESemDelay->setEnabled(false);
+    ChBERunOnSemOnly = MakeCheckBox(
+        GroupBox9, "ChBERunOnSemOnly", "run on semaphore only (disables all dates/times)", { 8, 66, 334, 20 });
+    ChBERunMinimized = MakeCheckBox(GroupBox9, "ChBERunMinimized", "run minimized", { 8, 90, 300, 20 });
+    ChBERunMonUltimo = MakeCheckBox(GroupBox9, "ChBERunMonUltimo", "run at month's ultimo", { 8, 114, 300, 20 });
+    ChBERunAtStartup = MakeCheckBox(GroupBox9, "ChBERunAtStartup", "run at startup", { 8, 138, 300, 20 });
+    ChBERunAtEnd = MakeCheckBox(GroupBox9, "ChBERunAtEnd", "run at end", { 8, 162, 300, 20 });
+
+    RGERunEveryX = new TRadioGroup(GroupBox9, "RGERunEveryX", "Run every X", { 344, 38, 153, 149 },
+        { "disabled", "Minute", "Hour", "Day", "Month" }, 26);
+    RGERunEveryX->SetItemIndex(0);
+    for (int i = 0; i < RGERunEveryX->Count(); ++i)
+        RGERunEveryX->Item(i)->resize(80, 20);
+    // Each field stands beside its item.
+    const auto field = [this](const QString& name, int item) {
+        return MakeEdit(RGERunEveryX, name, { 90, 19 + item * 26, 53, 22 }, "0");
+    };
+    EdXMinute = field("EdXMinute", 1);
+    EdXHour = field("EdXHour", 2);
+    EdXDay = field("EdXDay", 3);
+    EdXMonth = field("EdXMonth", 4);
+
+    GroupBox8 = MakeGroupBox(page, "GroupBox8", "Do not run on", { 5, 200, 289, 108 });
+    ChBEDenySemPath = MakeCheckBox(GroupBox8, "ChBEDenySemPath", "this file", { 6, 20, 74, 20 });
+    EdEDenySemPath = MakeEdit(GroupBox8, "EdEDenySemPath", { 80, 19, 145, 23 });
+    EdEDenySemPath->setEnabled(false);
+    BEDenySemPath = MakeBitButton(GroupBox8, "BEDenySemPath", "&Find...", { 228, 18, 57, 25 });
+    BEDenySemPath->setEnabled(false);
+    ChBEDoNotRun = MakeCheckBox(GroupBox8, "ChBEDoNotRun", "time", { 6, 48, 74, 20 });
+    EdEDoNotRunFrom = MakeEdit(GroupBox8, "EdEDoNotRunFrom", { 80, 47, 97, 23 });
+    EdEDoNotRunFrom->setEnabled(false);
+    LEDoNotRunUntil = MakeLabel(GroupBox8, "LEDoNotRunUntil", "until", { 40, 79, 38, 17 });
+    LEDoNotRunUntil->setEnabled(false);
+    EdEDoNotRunUntil = MakeEdit(GroupBox8, "EdEDoNotRunUntil", { 80, 75, 97, 23 });
+    EdEDoNotRunUntil->setEnabled(false);
+
+    GroupBox12 = MakeGroupBox(page, "GroupBox12", "Misc", { 301, 200, 209, 108 });
+    ChBEWriteLog = MakeCheckBox(GroupBox12, "ChBEWriteLog", "write to log", { 8, 22, 190, 20 }, true);
+    ChBERelated = MakeCheckBox(GroupBox12, "ChBERelated", "start related", { 8, 48, 190, 20 }, true);
+    ChBEUnmissable = MakeCheckBox(GroupBox12, "ChBEUnmissable", "Unmissable", { 8, 74, 190, 20 });
+
+    Bind(ChBESemPath, &QCheckBox::clicked, this, &TFMain::ChBESemPathOnClick);
+    BindExit(EdESemPath, dialogs_, [this] { EdESemPathOnExit(); });
+    Bind(BESemPath, &QPushButton::clicked, this, &TFMain::BESemPathOnClick);
+    Bind(ChBESemDelay, &QCheckBox::clicked, this, &TFMain::ChBESemDelayOnClick);
+    Bind(ChBERunOnSemOnly, &QCheckBox::clicked, this, &TFMain::ChBERunOnSemOnlyOnClick);
+    Bind(RGERunEveryX->Group, &QButtonGroup::idClicked, this, &TFMain::RGERunEveryXOnClick);
+    Bind(EdXMinute, &QLineEdit::textChanged, this, &TFMain::EdXMinuteOnChange);
+    Bind(EdXHour, &QLineEdit::textChanged, this, &TFMain::EdXHourOnChange);
+    Bind(EdXDay, &QLineEdit::textChanged, this, &TFMain::EdXDayOnChange);
+    Bind(EdXMonth, &QLineEdit::textChanged, this, &TFMain::EdXMonthOnChange);
+    Bind(ChBEDenySemPath, &QCheckBox::clicked, this, &TFMain::ChBEDenySemPathOnClick);
+    Bind(BEDenySemPath, &QPushButton::clicked, this, &TFMain::BEDenySemPathOnClick);
+    Bind(ChBEDoNotRun, &QCheckBox::clicked, this, &TFMain::ChBEDoNotRunOnClick);
+    BindExit(EdEDoNotRunFrom, dialogs_, [this] { EdEDoNotRunFromOnExit(); });
+    BindExit(EdEDoNotRunUntil, dialogs_, [this] { EdEDoNotRunUntilOnExit(); });
+    return page;
+}
+
+void TFMain::ChBESemPathOnClick()
+{
+}
+
+void TFMain::EdESemPathOnExit()
+{
+}
+
+void TFMain::BESemPathOnClick()
+{
+}
+
+void TFMain::ChBESemDelayOnClick()
+{
+}
+
+void TFMain::ChBERunOnSemOnlyOnClick()
+{
+}
+
+void TFMain::RGERunEveryXOnClick()
+{
+}
+
+void TFMain::EdXMinuteOnChange()
+{
+}
+
+void TFMain::EdXHourOnChange()
+{
+}
+
+void TFMain::EdXDayOnChange()
+{
+}
+
+void TFMain::EdXMonthOnChange()
+{
+}
+
+void TFMain::ChBEDenySemPathOnClick()
+{
+}
+
+void TFMain::BEDenySemPathOnClick()
+{
+}
+
+void TFMain::ChBEDoNotRunOnClick()
+{
+}
+
+void TFMain::EdEDoNotRunFromOnExit()
+{
+}
+
+void TFMain::EdEDoNotRunUntilOnExit()
+{
+}

@@ -1,0 +1,115 @@
+// Helpers of the setup core tests: a temporary working directory, whole-file bytes, pinned
+// country settings and a recorder for the error box.
+#pragma once
+
+#include "CountrySettings.h"
+#include "Files.h"
+#include "uconfig.h"
+#include "udef.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace config_support {
+
+namespace fs = std::filesystem;
+
+// Day-month-year with ".", 24-hour clock with leading zeros: one fixed set for every test.
+inline TCountrySettings PinnedCountry()
+{
+    TCountrySettings cs;
+    cs.DateSeparator = '.';
+    cs.TimeSeparator = ':';
+    cs.DateOrder = 1;
+    cs.LeadingZero = true;
+    cs.Clock24 = true;
+    return cs;
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// A fresh directory that is the current directory and the setup's WorkDir while the object
+// lives; the kill list file name is relative to the current directory, as for the program.
+class TWorkDir {
+public:
+    TWorkDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vkdsetup-core-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        old_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    ~TWorkDir()
+    {
+        fs::current_path(old_);
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TWorkDir(const TWorkDir&) = delete;
+    TWorkDir& operator=(const TWorkDir&) = delete;
+
+    std::string Path() const { return path_.string(); }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+    fs::path old_;
+};
+
+// The setup's state on a working directory, with the colour list and pinned country settings.
+inline TSetup SetupIn(const TWorkDir& dir, const std::string& cfgName = "velkodar.cfg")
+{
+    SetCountry(PinnedCountry());
+    TSetup setup;
+    setup.WorkDir = dir.Path();
+    setup.CfgFileName = cfgName;
+    InitColorList(setup);
+    return setup;
+}
+
+// Collects the texts of the error boxes.
+struct TMessages {
+    std::vector<std::string> Texts;
+    TShowMessage Sink()
+    {
+        return [this](const std::string& text) { Texts.push_back(text); };
+    }
+};
+
+// Bytes and time stamp of a file, to show that it was not touched.
+struct TFileState {
+    std::string Bytes;
+    std::int64_t MTimeNs = 0;
+    bool operator==(const TFileState&) const = default;
+};
+
+inline TFileState StateOf(const std::string& path)
+{
+    const TFileInfo info = StatFile(path);
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return { bytes, info.MTimeNs };
+}
+
+} // namespace config_support
