@@ -202,7 +202,7 @@ void ProofEmail()
 
 } // namespace
 
-void CfgReadProof(TEventTable& table, int count)
+void CfgReadProof(TEventSlots& table, int count)
 {
     Trace(1, "Entry: CfgReadProof");
     const std::string comspec = CommandProcessorName();
@@ -215,7 +215,7 @@ void CfgReadProof(TEventTable& table, int count)
     Trace(1, "Done: CfgReadProof");
 }
 
-void CfgReadProofEvents(TEventTable& table, int count)
+void CfgReadProofEvents(TEventSlots& table, int count)
 {
     Trace(1, "Entry: CfgReadProofEvents");
     for (int n = 1; n <= count; ++n) {
@@ -243,7 +243,7 @@ void ReadSettingsAndEvents(TAsciiIniFile& ini)
     // The table holds events 1 to 99; a negative count reads none.
     const int count = std::clamp(ini.ReadInteger("Events", "NoOfEvents", 0), 0, MaxEvents);
     Trace(2, "  reading events...");
-    TEventTable fresh;
+    TEventSlots fresh;
     for (int n = 1; n <= count; ++n)
         fresh[n] = ReadEvent(ini, n);
     Trace(3, "  LogPathName=" + LogPathName);
@@ -252,7 +252,7 @@ void ReadSettingsAndEvents(TAsciiIniFile& ini)
     Trace(2, "  destroying instance of config file");
     CfgReadProof(fresh, count);
     CfgReadProofEvents(fresh, count);
-    ReplaceEventTable(std::move(fresh), count);
+    EventTable.Replace(std::move(fresh), count);
     Trace(1, "Done: CfgRead");
 }
 

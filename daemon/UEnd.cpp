@@ -23,8 +23,8 @@ constexpr int kMailHandOverMs = 30000;
 
 void StartEventsAtEnd()
 {
-    for (int n = 1; n <= EventCount; ++n) {
-        TEvent& event = *EventTable[n];
+    for (int n = 1; n <= EventTable.Count(); ++n) {
+        TEvent& event = EventTable.At(n);
         if (!event.RunAtEnd)
             continue;
         LogLine('+', "starting event " + event.Name + " at program end.");

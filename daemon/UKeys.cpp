@@ -97,7 +97,7 @@ int AskEventNumber(const std::string& prompt, TPromptLines lines)
     ReadLineTimed(answer, kPromptSeconds);
     con.WriteLn();
     const int n = ParseEventNumber(answer);
-    if (n >= 1 && n <= EventCount)
+    if (n >= 1 && n <= EventTable.Count())
         return n;
     if (lines == TPromptLines::Line2)
         con.ClrEol();
@@ -131,7 +131,7 @@ void InvertPauseStatus()
     const int n = AskEventNumber("Invert pause status of which event? No: ", TPromptLines::Lines3And2);
     if (n == 0)
         return;
-    TEvent& event = *EventTable[static_cast<std::size_t>(n)];
+    TEvent& event = EventTable.At(n);
     event.Paused = !event.Paused;
 }
 
@@ -140,7 +140,7 @@ void ScheduleStartEventNow()
     Trace(1, "Entry: ScheduleStartEventNow");
     const int n = AskEventNumber("Starting which event? No: ", TPromptLines::Lines3And2);
     if (n != 0) {
-        TEvent& event = *EventTable[static_cast<std::size_t>(n)];
+        TEvent& event = EventTable.At(n);
         const std::string name = event.Name;
         if (event.Log)
             LogAlways('+', "Start event by key request: " + name + ".");

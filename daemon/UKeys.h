@@ -15,6 +15,6 @@ void ScheduleStartEventNow();
 
 // Window lines the event-number prompt clears before it asks.
 enum class TPromptLines { Line2, Lines3And2 };
-// Asks on window line 2 for at most 10 s; the number 1 to EventCount typed, or 0 after
+// Asks on window line 2 for at most 10 s; the number 1 to EventTable.Count() typed, or 0 after
 // "There is no event with this number." and a pause of 2 s.
 int AskEventNumber(const std::string& prompt, TPromptLines lines);

@@ -25,13 +25,8 @@ void BeginSchedule(TLoopState& state);
 // clock, sort, end and reread semaphores, sign of life, log mail, due events, clock jump.
 void RunPass(TLoopState& state);
 
-// Orders positions 1 to EventCount by next start, then turns semaphore-only and past events
-// to the back (at most one full turn each); under EventTableMutex.
+// Sorts the event table for this moment (TEventTable::Sort).
 void SortEvents();
-// Exchanges the events at two positions of the table; under EventTableMutex.
-void SwapEvents(int a, int b);
-// Moves position 1 to position EventCount and every other event one position forward.
-void RotateEvents();
 // The "still active" log line; moves SignHour on by SignTime.
 void SignOfLife();
 // True when the configuration file's time stamp or size differs from CfgFileInfo, which then

@@ -13,7 +13,6 @@
 #include "Ulog.h"
 
 #include <exception>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -70,14 +69,11 @@ void WaitSemaphoreDelay(const TStartData& data)
 
 void WriteBack(const std::string& name, std::int32_t sessionId)
 {
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    const int pos = FindEventByName(name);
-    if (pos == 0)
-        return;
-    TEvent& live = *EventTable[pos];
-    live.LastSessID = sessionId;
-    if (live.DelSemAfterStart)
-        live.SemSeen = false;
+    EventTable.WithEvent(name, [sessionId](TEvent& live) {
+        live.LastSessID = sessionId;
+        if (live.DelSemAfterStart)
+            live.SemSeen = false;
+    });
 }
 
 void StartAsSession(const TStartData& data)
@@ -206,13 +202,8 @@ bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string
 void KillEvent(const std::string& name)
 {
     std::int32_t sessionId = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-        const int pos = FindEventByName(name);
-        if (pos == 0)
-            return;
-        sessionId = EventTable[pos]->LastSessID;
-    }
+    if (!EventTable.WithEvent(name, [&sessionId](const TEvent& event) { sessionId = event.LastSessID; }))
+        return;
     if (sessionId <= 0) {
         LogAlways('!', "cannot kill event: no session ID.");
         return;

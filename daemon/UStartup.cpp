@@ -127,7 +127,7 @@ void InitLogFile()
 void CheckForEvents()
 {
     Trace(1, "Entry: CheckForEvents");
-    if (EventCount > 0)
+    if (EventTable.Count() > 0)
         return;
     Trace(2, "There are no events! Terminating...");
     LogAlways('!', "no event specified... ");
@@ -185,8 +185,8 @@ void RunEventsAtStartup()
     Trace(1, "Entry: RunEventsAtStartup");
     const bool logging = LoggingEnabled;
     LoggingEnabled = false;
-    for (int n = 1; n <= EventCount; ++n) {
-        TEvent& e = *EventTable[n];
+    for (int n = 1; n <= EventTable.Count(); ++n) {
+        TEvent& e = EventTable.At(n);
         if (!e.RunAtStartup)
             continue;
         LogAlways('+', "starting event " + e.Name + " at startup.");

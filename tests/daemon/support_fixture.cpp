@@ -50,12 +50,12 @@ void DaemonFixture::SetUp()
     bool ok = false;
     LogFile = std::make_unique<TLogfile>(LogPathName, "VKD", ok);
     LoggingEnabled = true;
-    ReplaceEventTable({}, 0);
+    EventTable.Replace({}, 0);
 }
 
 void DaemonFixture::TearDown()
 {
-    ReplaceEventTable({}, 0);
+    EventTable.Replace({}, 0);
     LogFile.reset();
     StdErr.reset();
     SetClock(nullptr);

@@ -87,7 +87,7 @@ protected:
             event->RunAtEnd = atEnd;
             table[++n] = std::move(event);
         }
-        ReplaceEventTable(std::move(table), n);
+        EventTable.Replace(std::move(table), n);
     }
 };
 
@@ -135,7 +135,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     event.RunAtEnd = true;
     event.SemDelay = 1;
     event.SemSeen = true; // the start thread waits its delay first
-    ReplaceEventTable(std::move(table), 1);
+    EventTable.Replace(std::move(table), 1);
     // The start thread's delay lasts until the end is over.
     const auto mainThread = std::this_thread::get_id();
     std::atomic<bool> endOver { false };
