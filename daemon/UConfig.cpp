@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "UEnd.h"
 #include "UGlobals.h"
+#include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"

@@ -16,6 +16,8 @@
 
 #include <string>
 
+std::unique_ptr<TOS2Kill> KillObj;
+
 namespace {
 
 constexpr int kEndStartPauseMs = 500;

@@ -1,9 +1,5 @@
 #include "UGlobals.h"
 
-#include "UEnd.h"
-#include "Uerror.h"
-#include "Ulog.h"
-
 const char* const VersionText = "2.0beta3";
 
 std::string WorkDir;
@@ -42,10 +38,6 @@ std::string LastEventTime = "<no time>";
 std::int32_t LastDelay = 0;
 bool LogMailSent = false;
 std::int32_t PassHour = 0, PassMinute = 0;
-
-std::unique_ptr<TStdErr> StdErr;
-std::unique_ptr<TLogfile> LogFile;
-std::unique_ptr<TOS2Kill> KillObj;
 
 void ResetSettings()
 {

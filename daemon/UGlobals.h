@@ -63,7 +63,8 @@ extern bool LogMailSent;
 // Hour and minute of the current pass of the main loop.
 extern std::int32_t PassHour, PassMinute;
 
-// The global objects, created at start-up and freed by the program end.
+// The global objects, created at start-up and freed by the program end; each is defined in the
+// unit of its class.
 extern std::unique_ptr<TStdErr> StdErr;
 extern std::unique_ptr<TLogfile> LogFile;
 extern std::unique_ptr<TOS2Kill> KillObj;

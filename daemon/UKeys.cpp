@@ -6,8 +6,9 @@
 #include "Paths.h"
 #include "Sessions.h"
 #include "ShellWords.h"
+#include "UConfig.h"
 #include "UGlobals.h"
-#include "UMainLoop.h"
+#include "UPrompts.h"
 #include "UReports.h"
 #include "UScreens.h"
 #include "UUtils.h"
@@ -21,26 +22,7 @@
 
 namespace {
 
-constexpr int kPromptSeconds = 10;
-constexpr int kNoEventPauseMs = 2000;
 constexpr int kEditorErrorSeconds = 30;
-
-// Blanks before the number are allowed; any other text, blanks after it included, gives 0.
-int ParseEventNumber(const std::string& text)
-{
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return 0;
-    if (text[start] == '+')
-        ++start;
-    int value = 0;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
-        return 0;
-    return value;
-}
 
 char UpperKey(char key)
 {
@@ -82,29 +64,6 @@ std::string PassTimeText()
 }
 
 } // namespace
-
-int AskEventNumber(const std::string& prompt, TPromptLines lines)
-{
-    TConsole& con = Con();
-    if (lines == TPromptLines::Lines3And2) {
-        con.GotoXY(1, 3);
-        con.ClrEol();
-    }
-    con.GotoXY(1, 2);
-    con.ClrEol();
-    con.Write(prompt);
-    std::string answer;
-    ReadLineTimed(answer, kPromptSeconds);
-    con.WriteLn();
-    const int n = ParseEventNumber(answer);
-    if (n >= 1 && n <= EventTable.Count())
-        return n;
-    if (lines == TPromptLines::Line2)
-        con.ClrEol();
-    con.WriteLn("There is no event with this number.");
-    Pause(kNoEventPauseMs);
-    return 0;
-}
 
 void HandleKey(char& key)
 {
@@ -156,4 +115,19 @@ void ScheduleStartEventNow()
         LastEventTime = PassTimeText();
     }
     Trace(1, "Done: ScheduleStartEventNow");
+}
+
+void ReadConfigAgain()
+{
+    Trace(1, "Entry: ReadConfigAgain");
+    if (FileFound(CfgReadSem))
+        DeleteFileVerbose(CfgReadSem);
+    if (!CfgReadAgain()) {
+        LogAlways('!', "cannot open config file " + CfgPathName + ", keeping the configuration in use.");
+        return;
+    }
+    LogLine('#', "config read.");
+    EventTable.Sort(Now());
+    WriteHeader();
+    WriteStatus();
 }

@@ -242,21 +242,6 @@ bool ConfigChanged()
     return changed;
 }
 
-void ReadConfigAgain()
-{
-    Trace(1, "Entry: ReadConfigAgain");
-    if (FileFound(CfgReadSem))
-        DeleteFileVerbose(CfgReadSem);
-    if (!CfgReadAgain()) {
-        LogAlways('!', "cannot open config file " + CfgPathName + ", keeping the configuration in use.");
-        return;
-    }
-    LogLine('#', "config read.");
-    SortEvents();
-    WriteHeader();
-    WriteStatus();
-}
-
 void EndBySemaphore()
 {
     Trace(1, "Entry: EndBySemaphore");

@@ -32,10 +32,6 @@ void SignOfLife();
 // True when the configuration file's time stamp or size differs from CfgFileInfo, which then
 // takes the new values. A file that cannot be found reports no change.
 bool ConfigChanged();
-// Deletes the reread semaphore, reads the configuration again, sorts and redraws. A file that is
-// missing or cannot be opened keeps the configuration in use, with a log line; any other error
-// of the read raises.
-void ReadConfigAgain();
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.
 [[noreturn]] void EndBySemaphore();

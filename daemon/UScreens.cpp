@@ -4,7 +4,7 @@
 #include "Console.h"
 #include "DateText.h"
 #include "UGlobals.h"
-#include "UKeys.h"
+#include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 

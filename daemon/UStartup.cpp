@@ -8,6 +8,7 @@
 #include "UEnd.h"
 #include "UGlobals.h"
 #include "UMail.h"
+#include "UPrompts.h"
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"

@@ -7,7 +7,6 @@
 #include "LocalTime.h"
 #include "Paths.h"
 #include "UGlobals.h"
-#include "UStartup.h"
 #include "UUtils.h"
 #include "Uerror.h"
 #include "Ulog.h"

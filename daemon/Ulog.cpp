@@ -5,6 +5,8 @@
 #include "UGlobals.h"
 #include "UUtils.h"
 
+std::unique_ptr<TLogfile> LogFile;
+
 std::string MonthName(int month)
 {
     static const char* const names[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",

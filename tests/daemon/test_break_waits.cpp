@@ -12,6 +12,7 @@
 #include "UMail.h"
 #include "UMainLoop.h"
 #include "UMissed.h"
+#include "UPrompts.h"
 #include "UReports.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"

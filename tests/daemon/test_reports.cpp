@@ -7,6 +7,7 @@
 #include "IniFiles.h"
 #include "UGlobals.h"
 #include "UMail.h"
+#include "UPrompts.h"
 #include "UReports.h"
 #include "UThreads.h"
 #include "UUtils.h"
