@@ -147,9 +147,8 @@ std::unique_ptr<TEvent> ReadEvent(TAsciiIniFile& ini, int n)
     e->RunDaily = ini.ReadBool(s, "RunDaily", false);
     if (e->RunDaily)
         e->EDate = Date();
-    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, days[d - 1], true);
+        e->RunOnDays[d] = ini.ReadBool(s, ShortDayName(d), true);
     e->Log = ini.ReadBool(s, "Log", true);
     e->Min = ini.ReadBool(s, "Min", false);
     e->Unmissable = ini.ReadBool(s, "Unmissable", false);

@@ -188,11 +188,11 @@ TEST_F(Reports, ReportExceptionReportsByRowAndPassesProgramExitOn)
 TEST_F(Reports, LogLinesAreWrittenWithLoggingOffButNotWithoutALog)
 {
     LoggingEnabled = false;
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(1); }), 1);
+    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::ControlC); }), 1);
     EXPECT_EQ(KindsAndTexts(), ExpectedLog("Exception: ControlC."));
     fs::remove(PathOf("velkodar.log"));
     LogFile.reset();
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(1); }), 1);
+    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::ControlC); }), 1);
     EXPECT_FALSE(fs::exists(PathOf("velkodar.log")));
     EXPECT_TRUE(ScreenShows("Exception: ControlC."));
 }
@@ -201,7 +201,7 @@ TEST_F(Reports, LogThatCannotBeWrittenDoesNotStopTheReport)
 {
     bool ok = false;
     LogFile = std::make_unique<TLogfile>("/dev/full", "VKD", ok);
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(5); }), 1);
+    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::InOutError); }), 1);
     EXPECT_TRUE(ScreenShows("There was an error with writing or reading from a file."));
     EXPECT_TRUE(ScreenShows(kHelpBlock.back()));
 }
@@ -210,7 +210,7 @@ TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
 {
     WriteMailer();
     // The mail program is real, so the report's wait for it is too.
-    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(14); }), 1); });
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::Unknown); }), 1); });
     EXPECT_FALSE(MailsPending());
     const std::string mail = ReadFile("copy");
     EXPECT_NE(mail.find("Subject: Velkodar traped!\r\n"), std::string::npos) << mail;
