@@ -8,6 +8,7 @@
 #include "UGlobals.h"
 #include "UMail.h"
 #include "Ulog.h"
+#include "WriteAll.h"
 
 #include <array>
 #include <atomic>
@@ -157,7 +158,7 @@ public:
         if (length_ > length)
             length_ = length;
     }
-    void WriteTo(int fd) const { SignalSafeWrite(fd, text_, length_); }
+    void WriteTo(int fd) const { WriteAll(fd, text_, length_); }
 
 private:
     char text_[512];
