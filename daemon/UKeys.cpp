@@ -1,5 +1,6 @@
 #include "UKeys.h"
 
+#include "AsciiCase.h"
 #include "Clock.h"
 #include "Console.h"
 #include "CrashSignals.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr int kEditorErrorSeconds = 30;
-
-char UpperKey(char key)
-{
-    return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
-}
 
 // Runs the command; false for an unknown key.
 bool RunCommand(char command)
@@ -67,7 +63,7 @@ std::string PassTimeText()
 
 void HandleKey(char& key)
 {
-    if (!RunCommand(UpperKey(key)))
+    if (!RunCommand(UpperAscii(key)))
         return;
     WriteHeader();
     WriteStatus();

@@ -1,5 +1,6 @@
 #include "UUtils.h"
 
+#include "AsciiCase.h"
 #include "Clock.h"
 #include "Console.h"
 #include "Files.h"
@@ -25,8 +26,7 @@ std::string UpperStr(const std::string& s)
 {
     std::string r = s;
     for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = UpperAscii(c);
     return r;
 }
 

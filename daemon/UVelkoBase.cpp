@@ -1,5 +1,6 @@
 #include "UVelkoBase.h"
 
+#include "AsciiCase.h"
 #include "Clock.h"
 #include "DateText.h"
 #include "Errors.h"
@@ -285,11 +286,6 @@ bool WindowHolds(std::int64_t from, std::int64_t until, std::int64_t t)
     if (from > until)
         return t > from || t < until;
     return false;
-}
-
-bool SameTextAscii(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && UpperStr(a) == UpperStr(b);
 }
 
 std::string Cut(const std::string& text, std::size_t limit)
