@@ -10,24 +10,19 @@
 TWakeEvent::TWakeEvent()
     : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-    if (fd_ < 0)
+    if (fd_.Get() < 0)
         throw EInOutError("cannot create an event descriptor", errno);
-}
-
-TWakeEvent::~TWakeEvent()
-{
-    close(fd_);
 }
 
 void TWakeEvent::Set()
 {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(fd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(fd_.Get(), &one, sizeof one);
 }
 
 // A read takes the whole count, so one Clear undoes any number of Sets.
 void TWakeEvent::Clear()
 {
     std::uint64_t value = 0;
-    [[maybe_unused]] const ssize_t got = read(fd_, &value, sizeof value);
+    [[maybe_unused]] const ssize_t got = read(fd_.Get(), &value, sizeof value);
 }
