@@ -75,5 +75,5 @@ struct TProgramExit {
 };
 [[noreturn]] void ExitProgram(int code);
 
-// Settings before the first configuration read (Init step 5 and the console colours).
+// Settings as they stand before the first configuration read, console colours included.
 void ResetSettings();
