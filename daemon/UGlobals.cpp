@@ -1,5 +1,7 @@
 #include "UGlobals.h"
 
+#include "UUtils.h"
+
 const char* const VersionText = "2.0beta3";
 
 std::string WorkDir;
@@ -64,6 +66,11 @@ void ResetSettings()
     LoggingEnabled = false;
     DetailView = false;
     LastKey = ' ';
+}
+
+std::string PassTimeText()
+{
+    return TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
 }
 
 void ExitProgram(int code)

@@ -62,6 +62,8 @@ extern std::int32_t LastDelay;
 extern bool LogMailSent;
 // Hour and minute of the current pass of the main loop.
 extern std::int32_t PassHour, PassMinute;
+// "HH:MM" of the current pass.
+std::string PassTimeText();
 
 // The global objects, created at start-up and freed by the program end; each is defined in the
 // unit of its class.

@@ -54,11 +54,6 @@ bool RunEditor()
     return result.Succeeded();
 }
 
-std::string PassTimeText()
-{
-    return TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
-}
-
 } // namespace
 
 void HandleKey(char& key)

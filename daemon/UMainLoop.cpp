@@ -116,7 +116,7 @@ bool StartDueEvents()
         event.UpdateNextStart();
         LastEventName = event.Name;
         LastDelay = event.SemDelay;
-        LastEventTime = TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
+        LastEventTime = PassTimeText();
         started = true;
     }
     return started;
