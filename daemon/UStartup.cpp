@@ -186,14 +186,6 @@ void RunEventsAtStartup()
     Trace(1, "Entry: RunEventsAtStartup");
     const bool logging = LoggingEnabled;
     LoggingEnabled = false;
-    for (int n = 1; n <= EventTable.Count(); ++n) {
-        TEvent& e = EventTable.At(n);
-        if (!e.RunAtStartup)
-            continue;
-        LogAlways('+', "starting event " + e.Name + " at startup.");
-        Con().WriteLn("starting event " + e.Name + ".");
-        e.Start();
-        Pause(500);
-    }
+    StartMarkedEvents(&TEvent::RunAtStartup, "at startup", LogAlways);
     LoggingEnabled = logging;
 }
