@@ -66,9 +66,9 @@ void BM_CfgReadOf99Events(benchmark::State& state)
     KillObj = std::make_unique<TOS2Kill>();
     for (auto _ : state) {
         CfgRead();
-        benchmark::DoNotOptimize(EventCount);
+        benchmark::DoNotOptimize(EventTable.Count());
     }
-    state.counters["events"] = EventCount;
+    state.counters["events"] = EventTable.Count();
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CfgReadOf99Events)->Unit(benchmark::kMicrosecond);

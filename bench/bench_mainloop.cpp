@@ -24,7 +24,7 @@ void FillTable(TDateTime now)
         e->DenyPath = "/tmp/vkd-bench-none/deny" + std::to_string(n) + ".sem";
         table[n] = std::move(e);
     }
-    ReplaceEventTable(std::move(table), MaxEvents);
+    EventTable.Replace(std::move(table), MaxEvents);
 }
 
 void BM_PassOver99Events(benchmark::State& state)
@@ -44,9 +44,9 @@ void BM_PassOver99Events(benchmark::State& state)
     for (auto _ : state) {
         RunPass(loop);
         // Sorting leaves the table in order; shuffle it back so that each pass sorts.
-        RotateEvents();
+        EventTable.Rotate();
     }
-    ReplaceEventTable({}, 0);
+    EventTable.Replace({}, 0);
     SetClock(nullptr);
 }
 BENCHMARK(BM_PassOver99Events)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "UEnd.h"
 #include "UGlobals.h"
+#include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
@@ -146,9 +147,8 @@ std::unique_ptr<TEvent> ReadEvent(TAsciiIniFile& ini, int n)
     e->RunDaily = ini.ReadBool(s, "RunDaily", false);
     if (e->RunDaily)
         e->EDate = Date();
-    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, days[d - 1], true);
+        e->RunOnDays[d] = ini.ReadBool(s, ShortDayName(d), true);
     e->Log = ini.ReadBool(s, "Log", true);
     e->Min = ini.ReadBool(s, "Min", false);
     e->Unmissable = ini.ReadBool(s, "Unmissable", false);
@@ -202,7 +202,7 @@ void ProofEmail()
 
 } // namespace
 
-void CfgReadProof(TEventTable& table, int count)
+void CfgReadProof(TEventSlots& table, int count)
 {
     Trace(1, "Entry: CfgReadProof");
     const std::string comspec = CommandProcessorName();
@@ -215,7 +215,7 @@ void CfgReadProof(TEventTable& table, int count)
     Trace(1, "Done: CfgReadProof");
 }
 
-void CfgReadProofEvents(TEventTable& table, int count)
+void CfgReadProofEvents(TEventSlots& table, int count)
 {
     Trace(1, "Entry: CfgReadProofEvents");
     for (int n = 1; n <= count; ++n) {
@@ -243,7 +243,7 @@ void ReadSettingsAndEvents(TAsciiIniFile& ini)
     // The table holds events 1 to 99; a negative count reads none.
     const int count = std::clamp(ini.ReadInteger("Events", "NoOfEvents", 0), 0, MaxEvents);
     Trace(2, "  reading events...");
-    TEventTable fresh;
+    TEventSlots fresh;
     for (int n = 1; n <= count; ++n)
         fresh[n] = ReadEvent(ini, n);
     Trace(3, "  LogPathName=" + LogPathName);
@@ -252,7 +252,7 @@ void ReadSettingsAndEvents(TAsciiIniFile& ini)
     Trace(2, "  destroying instance of config file");
     CfgReadProof(fresh, count);
     CfgReadProofEvents(fresh, count);
-    ReplaceEventTable(std::move(fresh), count);
+    EventTable.Replace(std::move(fresh), count);
     Trace(1, "Done: CfgRead");
 }
 

@@ -12,6 +12,6 @@ void CfgRead();
 bool CfgReadAgain();
 // Batch-file events through the command processor, and the mail settings; for events 1 to count
 // of a table that CfgRead is about to put in place.
-void CfgReadProof(TEventTable& table, int count);
+void CfgReadProof(TEventSlots& table, int count);
 // Each event's own check and first next start.
-void CfgReadProofEvents(TEventTable& table, int count);
+void CfgReadProofEvents(TEventSlots& table, int count);

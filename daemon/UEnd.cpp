@@ -16,23 +16,12 @@
 
 #include <string>
 
+std::unique_ptr<TOS2Kill> KillObj;
+
 namespace {
 
-constexpr int kEndStartPauseMs = 500;
+constexpr int kMarkedStartPauseMs = 500;
 constexpr int kMailHandOverMs = 30000;
-
-void StartEventsAtEnd()
-{
-    for (int n = 1; n <= EventCount; ++n) {
-        TEvent& event = *EventTable[n];
-        if (!event.RunAtEnd)
-            continue;
-        LogLine('+', "starting event " + event.Name + " at program end.");
-        Con().WriteLn("starting event " + event.Name + ".");
-        event.Start();
-        Pause(kEndStartPauseMs);
-    }
-}
 
 void DeletePIDFile()
 {
@@ -87,6 +76,19 @@ void FreeGlobalObjects(int code)
 
 } // namespace
 
+void StartMarkedEvents(bool TEvent::*mark, const std::string& when, void (*log)(char, const std::string&))
+{
+    for (int n = 1; n <= EventTable.Count(); ++n) {
+        TEvent& event = EventTable.At(n);
+        if (!(event.*mark))
+            continue;
+        log('+', "starting event " + event.Name + " " + when + ".");
+        Con().WriteLn("starting event " + event.Name + ".");
+        event.Start();
+        Pause(kMarkedStartPauseMs);
+    }
+}
+
 bool TOS2Kill::Kill(const std::string& target)
 {
     const bool ok = RunAndWait(KillProgram, KillParameter + " " + target, false).Succeeded();
@@ -99,7 +101,7 @@ void EndProgram(int code)
     Trace(1, "Entry: EndProgram");
     Con().SetMode(SavedLastMode);
     Con().ClrScr();
-    StartEventsAtEnd();
+    StartMarkedEvents(&TEvent::RunAtEnd, "at program end", LogLine);
     DeletePIDFile();
     Con().SetCursorVisible(true);
     Con().GotoXY(1, Con().Lines() - 3);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+class TEvent;
+
 class TOS2Kill {
 public:
     std::string KillProgram;
@@ -11,6 +13,9 @@ public:
     bool Kill(const std::string& target);
 };
 
+// Starts every event whose mark is set, in table order: the line "starting event <name> <when>."
+// through log, "starting event <name>." on the console, the start, then a pause of 500 ms.
+void StartMarkedEvents(bool TEvent::*mark, const std::string& when, void (*log)(char, const std::string&));
 // Runs the end steps and ends the process with the code; never returns.
 [[noreturn]] void EndProgram(int code);
 void ShutdownOS2();

@@ -1,8 +1,6 @@
 #include "UGlobals.h"
 
-#include "UEnd.h"
-#include "Uerror.h"
-#include "Ulog.h"
+#include "UUtils.h"
 
 const char* const VersionText = "2.0beta3";
 
@@ -43,10 +41,6 @@ std::int32_t LastDelay = 0;
 bool LogMailSent = false;
 std::int32_t PassHour = 0, PassMinute = 0;
 
-std::unique_ptr<TStdErr> StdErr;
-std::unique_ptr<TLogfile> LogFile;
-std::unique_ptr<TOS2Kill> KillObj;
-
 void ResetSettings()
 {
     SignTime = 0;
@@ -72,6 +66,11 @@ void ResetSettings()
     LoggingEnabled = false;
     DetailView = false;
     LastKey = ' ';
+}
+
+std::string PassTimeText()
+{
+    return TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
 }
 
 void ExitProgram(int code)

@@ -62,8 +62,11 @@ extern std::int32_t LastDelay;
 extern bool LogMailSent;
 // Hour and minute of the current pass of the main loop.
 extern std::int32_t PassHour, PassMinute;
+// "HH:MM" of the current pass.
+std::string PassTimeText();
 
-// The global objects, created at start-up and freed by the program end.
+// The global objects, created at start-up and freed by the program end; each is defined in the
+// unit of its class.
 extern std::unique_ptr<TStdErr> StdErr;
 extern std::unique_ptr<TLogfile> LogFile;
 extern std::unique_ptr<TOS2Kill> KillObj;
@@ -74,5 +77,5 @@ struct TProgramExit {
 };
 [[noreturn]] void ExitProgram(int code);
 
-// Settings before the first configuration read (Init step 5 and the console colours).
+// Settings as they stand before the first configuration read, console colours included.
 void ResetSettings();

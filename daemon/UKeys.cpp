@@ -1,13 +1,15 @@
 #include "UKeys.h"
 
+#include "AsciiCase.h"
 #include "Clock.h"
 #include "Console.h"
 #include "CrashSignals.h"
 #include "Paths.h"
 #include "Sessions.h"
 #include "ShellWords.h"
+#include "UConfig.h"
 #include "UGlobals.h"
-#include "UMainLoop.h"
+#include "UPrompts.h"
 #include "UReports.h"
 #include "UScreens.h"
 #include "UUtils.h"
@@ -21,31 +23,7 @@
 
 namespace {
 
-constexpr int kPromptSeconds = 10;
-constexpr int kNoEventPauseMs = 2000;
 constexpr int kEditorErrorSeconds = 30;
-
-// Blanks before the number are allowed; any other text, blanks after it included, gives 0.
-int ParseEventNumber(const std::string& text)
-{
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return 0;
-    if (text[start] == '+')
-        ++start;
-    int value = 0;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
-        return 0;
-    return value;
-}
-
-char UpperKey(char key)
-{
-    return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
-}
 
 // Runs the command; false for an unknown key.
 bool RunCommand(char command)
@@ -76,39 +54,11 @@ bool RunEditor()
     return result.Succeeded();
 }
 
-std::string PassTimeText()
-{
-    return TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
-}
-
 } // namespace
-
-int AskEventNumber(const std::string& prompt, TPromptLines lines)
-{
-    TConsole& con = Con();
-    if (lines == TPromptLines::Lines3And2) {
-        con.GotoXY(1, 3);
-        con.ClrEol();
-    }
-    con.GotoXY(1, 2);
-    con.ClrEol();
-    con.Write(prompt);
-    std::string answer;
-    ReadLineTimed(answer, kPromptSeconds);
-    con.WriteLn();
-    const int n = ParseEventNumber(answer);
-    if (n >= 1 && n <= EventCount)
-        return n;
-    if (lines == TPromptLines::Line2)
-        con.ClrEol();
-    con.WriteLn("There is no event with this number.");
-    Pause(kNoEventPauseMs);
-    return 0;
-}
 
 void HandleKey(char& key)
 {
-    if (!RunCommand(UpperKey(key)))
+    if (!RunCommand(UpperAscii(key)))
         return;
     WriteHeader();
     WriteStatus();
@@ -131,7 +81,7 @@ void InvertPauseStatus()
     const int n = AskEventNumber("Invert pause status of which event? No: ", TPromptLines::Lines3And2);
     if (n == 0)
         return;
-    TEvent& event = *EventTable[static_cast<std::size_t>(n)];
+    TEvent& event = EventTable.At(n);
     event.Paused = !event.Paused;
 }
 
@@ -140,7 +90,7 @@ void ScheduleStartEventNow()
     Trace(1, "Entry: ScheduleStartEventNow");
     const int n = AskEventNumber("Starting which event? No: ", TPromptLines::Lines3And2);
     if (n != 0) {
-        TEvent& event = *EventTable[static_cast<std::size_t>(n)];
+        TEvent& event = EventTable.At(n);
         const std::string name = event.Name;
         if (event.Log)
             LogAlways('+', "Start event by key request: " + name + ".");
@@ -156,4 +106,19 @@ void ScheduleStartEventNow()
         LastEventTime = PassTimeText();
     }
     Trace(1, "Done: ScheduleStartEventNow");
+}
+
+void ReadConfigAgain()
+{
+    Trace(1, "Entry: ReadConfigAgain");
+    if (FileFound(CfgReadSem))
+        DeleteFileVerbose(CfgReadSem);
+    if (!CfgReadAgain()) {
+        LogAlways('!', "cannot open config file " + CfgPathName + ", keeping the configuration in use.");
+        return;
+    }
+    LogLine('#', "config read.");
+    EventTable.Sort(Now());
+    WriteHeader();
+    WriteStatus();
 }

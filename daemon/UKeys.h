@@ -13,8 +13,7 @@ void InvertPauseStatus();
 // Asks for an event number and starts that event now, unless its deny file exists.
 void ScheduleStartEventNow();
 
-// Window lines the event-number prompt clears before it asks.
-enum class TPromptLines { Line2, Lines3And2 };
-// Asks on window line 2 for at most 10 s; the number 1 to EventCount typed, or 0 after
-// "There is no event with this number." and a pause of 2 s.
-int AskEventNumber(const std::string& prompt, TPromptLines lines);
+// Deletes the reread semaphore, reads the configuration again, sorts and redraws. A file that is
+// missing or cannot be opened keeps the configuration in use, with a log line; any other error
+// of the read raises.
+void ReadConfigAgain();

@@ -8,6 +8,8 @@
 #include "Sessions.h"
 #include "ShellWords.h"
 #include "UGlobals.h"
+#include "UMailFile.h"
+#include "UThreads.h"
 #include "UUtils.h"
 #include "Uerror.h"
 #include "Ulog.h"
@@ -15,23 +17,20 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kMailWaitStepMs = 10;
 constexpr int kMailFileAttempts = 1000;
 
 // What a mail thread needs, copied when it is started: a reread may change the globals meanwhile.
 struct TMailJob {
-    std::string MailFile;
+    TMailFile MailFile;
     std::string Program;
     std::string Parameters;
 };
 
-// Mail threads, log mail gatherers included, that have not ended yet.
-std::atomic<int> activeMails { 0 };
 std::atomic<unsigned> mailFileCounter { 0 };
 
 std::string MailText(const std::vector<std::string>& lines)
@@ -43,13 +42,13 @@ std::string MailText(const std::vector<std::string>& lines)
 }
 
 // A new private file of its own for each mail; an existing file or link is never reused.
-std::string CreateMailFile(const std::string& content)
+TMailFile CreateMailFile(const std::string& content)
 {
     const std::string base = JoinPath(WorkDir, "vkdtmp") + "." + std::to_string(GetProcessId()) + ".";
     for (int attempt = 0; attempt < kMailFileAttempts; ++attempt) {
         const std::string path = base + std::to_string(mailFileCounter++);
         if (CreatePrivateFile(path, content))
-            return path;
+            return TMailFile(path);
         // Another file or link of that name is passed over; any other failure ends the search.
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
@@ -72,7 +71,7 @@ bool BuildMailParameters(const std::string& pattern, const std::string& mailFile
 void SendMailFile(const TMailJob& job)
 {
     std::string parameters;
-    if (!BuildMailParameters(job.Parameters, job.MailFile, parameters)) {
+    if (!BuildMailParameters(job.Parameters, job.MailFile.Path(), parameters)) {
         LogAlways('!', "cannot send email, emailprg parameter is wrong; $FILE missing.");
         LogAlways('!', "parameter was: " + job.Parameters);
         return;
@@ -87,8 +86,8 @@ void SendMailFile(const TMailJob& job)
         LogAlways('!', "cannot send email; " + job.Program + " failed.");
 }
 
-// The mail thread: runs the mail program on the file, then deletes the file.
-void iSendEmailFile(const TMailJob& job)
+// The mail thread: runs the mail program on the file; the file goes with the job.
+void iSendEmailFile(TMailJob job)
 {
     try {
         Trace(1, "Entry: iSendEmailFile");
@@ -96,33 +95,13 @@ void iSendEmailFile(const TMailJob& job)
     } catch (...) {
         // A mail thread's failure must not end the daemon; the file is still deleted.
     }
-    DeleteFileCode(job.MailFile);
 }
 
-// Starts a counted thread; the count drops when the body has ended.
-template <class TBody> void StartCountedThread(TBody body)
+// A thread that does not start takes the job, and with it the file, along.
+void StartMailThread(TMailFile mailFile)
 {
-    ++activeMails;
-    try {
-        std::thread([body = std::move(body)]() mutable {
-            body();
-            --activeMails;
-        }).detach();
-    } catch (...) {
-        --activeMails;
-        throw;
-    }
-}
-
-void StartMailThread(const std::string& mailFile)
-{
-    TMailJob job { mailFile, EmailPrg, EmailPrgParam };
-    try {
-        StartCountedThread([job = std::move(job)] { iSendEmailFile(job); });
-    } catch (...) {
-        DeleteFileCode(mailFile);
-        throw;
-    }
+    TMailJob job { std::move(mailFile), EmailPrg, EmailPrgParam };
+    Threads().Start(TThreadKind::Mail, [job = std::move(job)]() mutable { iSendEmailFile(std::move(job)); });
 }
 
 struct TLogMailJob {
@@ -153,20 +132,15 @@ void GatherAndSendLog(TLogMailJob job)
     for (auto& line : TodaysLogLines(job.LogPath, TwoDigits(day) + " " + MonthName(month)))
         lines.push_back(std::move(line));
     job.Mail.MailFile = CreateMailFile(MailText(lines));
-    try {
-        LogAlways('+', "sending today's logfile via email to " + job.To);
-    } catch (...) {
-        DeleteFileCode(job.Mail.MailFile);
-        throw;
-    }
-    iSendEmailFile(job.Mail);
+    LogAlways('+', "sending today's logfile via email to " + job.To);
+    iSendEmailFile(std::move(job.Mail));
 }
 
 } // namespace
 
 void SendEmail(const std::string& to, const std::string& from, const std::string& subject, const std::string& body)
 {
-    const std::string mailFile = CreateMailFile(MailText({
+    TMailFile mailFile = CreateMailFile(MailText({
         "To: " + to,
         "From: " + from,
         "Subject: " + subject,
@@ -177,19 +151,14 @@ void SendEmail(const std::string& to, const std::string& from, const std::string
         "",
         "Bye, your Velkodar.",
     }));
-    try {
-        LogAlways('+', "sending email to " + to + "+ subject " + subject);
-    } catch (...) {
-        DeleteFileCode(mailFile);
-        throw;
-    }
-    StartMailThread(mailFile);
+    LogAlways('+', "sending email to " + to + "+ subject " + subject);
+    StartMailThread(std::move(mailFile));
 }
 
 void SendLogfile()
 {
-    TLogMailJob job { LogPathName, EmailTo, EmailFrom, TMailJob { "", EmailPrg, EmailPrgParam } };
-    StartCountedThread([job = std::move(job)]() mutable {
+    TLogMailJob job { LogPathName, EmailTo, EmailFrom, TMailJob { TMailFile(), EmailPrg, EmailPrgParam } };
+    Threads().Start(TThreadKind::Mail, [job = std::move(job)]() mutable {
         try {
             GatherAndSendLog(std::move(job));
         } catch (...) {
@@ -201,13 +170,12 @@ void SendLogfile()
 void WaitForMails(int milliseconds)
 {
     // A break signal cuts the wait short; the caller decides what it means.
-    const std::vector<TWaitSource> breakSource { { BreakSignalFd(), BreakPending } };
-    for (int waited = 0; activeMails > 0 && waited < milliseconds; waited += kMailWaitStepMs)
-        if (Clock().Wait(kMailWaitStepMs, breakSource) >= 0)
-            return;
+    const std::vector<TWaitSource> sources { { BreakSignalFd(), BreakPending },
+        { Threads().NoneRunningFd(TThreadKind::Mail), [] { return !MailsPending(); } } };
+    Clock().Wait(milliseconds, sources);
 }
 
 bool MailsPending()
 {
-    return activeMails > 0;
+    return Threads().Running(TThreadKind::Mail) > 0;
 }

@@ -21,10 +21,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 
 namespace {
 
@@ -61,34 +59,10 @@ void AdvanceSignHour()
         SignHour -= 24;
 }
 
-// The fraction of a day as the system's Frac gives it: towards zero for negative values.
-bool HasTimeOfDay(TDateTime value)
-{
-    return value - std::trunc(value) > 0.0;
-}
-
 void ClearStatusAndRedraw()
 {
     Con().ClrScr();
     WriteStatus();
-}
-
-void SortByNextStart()
-{
-    for (int p = EventCount; p >= 2; --p) {
-        int latest = 1;
-        for (int i = 2; i <= p; ++i)
-            if (EventTable[i]->EDateTime >= EventTable[latest]->EDateTime)
-                latest = i;
-        if (latest != p)
-            SwapEvents(latest, p);
-    }
-}
-
-template <typename Pred> void RotateWhileFirst(Pred pred)
-{
-    for (int turns = 0; turns < EventCount && pred(*EventTable[1]); ++turns)
-        RotateEvents();
 }
 
 std::string StampText(std::int64_t nanoseconds)
@@ -131,9 +105,9 @@ int ReadEndSemCode()
 bool StartDueEvents()
 {
     bool started = false;
-    const int n = EventCount;
-    for (int i = 1; i <= n && i <= EventCount; ++i) {
-        TEvent& event = *EventTable[i];
+    const int n = EventTable.Count();
+    for (int i = 1; i <= n && i <= EventTable.Count(); ++i) {
+        TEvent& event = EventTable.At(i);
         event.CheckSemGone();
         if (!event.Schedule())
             continue;
@@ -142,7 +116,7 @@ bool StartDueEvents()
         event.UpdateNextStart();
         LastEventName = event.Name;
         LastDelay = event.SemDelay;
-        LastEventTime = TwoDigits(PassHour) + ":" + TwoDigits(PassMinute);
+        LastEventTime = PassTimeText();
         started = true;
     }
     return started;
@@ -235,32 +209,9 @@ void Schedule()
     }
 }
 
-void SwapEvents(int a, int b)
-{
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    std::swap(EventTable[a], EventTable[b]);
-}
-
-void RotateEvents()
-{
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    if (EventCount >= 2)
-        std::rotate(EventTable.begin() + 1, EventTable.begin() + 2, EventTable.begin() + EventCount + 1);
-}
-
 void SortEvents()
 {
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    if (EventCount < 2)
-        return;
-    const auto first = EventTable.begin() + 1;
-    const auto last = EventTable.begin() + EventCount + 1;
-    if (std::none_of(first, last, [](const auto& e) { return HasTimeOfDay(e->EDateTime); }))
-        return;
-    SortByNextStart();
-    RotateWhileFirst([](const TEvent& e) { return e.RunSemOnly; });
-    const TDateTime now = Now();
-    RotateWhileFirst([now](const TEvent& e) { return now > e.EDateTime; });
+    EventTable.Sort(Now());
 }
 
 void SignOfLife()
@@ -291,21 +242,6 @@ bool ConfigChanged()
     return changed;
 }
 
-void ReadConfigAgain()
-{
-    Trace(1, "Entry: ReadConfigAgain");
-    if (FileFound(CfgReadSem))
-        DeleteFileVerbose(CfgReadSem);
-    if (!CfgReadAgain()) {
-        LogAlways('!', "cannot open config file " + CfgPathName + ", keeping the configuration in use.");
-        return;
-    }
-    LogLine('#', "config read.");
-    SortEvents();
-    WriteHeader();
-    WriteStatus();
-}
-
 void EndBySemaphore()
 {
     Trace(1, "Entry: EndBySemaphore");
@@ -320,9 +256,8 @@ std::vector<std::string> WatchedPaths()
     std::vector<std::string> names { EndSem, CfgReadSem };
     if (CheckConfig)
         names.push_back(CfgPathName);
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    for (int i = 1; i <= EventCount; ++i)
-        names.push_back(EventTable[i]->SemPath);
+    for (int i = 1; i <= EventTable.Count(); ++i)
+        names.push_back(EventTable.At(i).SemPath);
     return names;
 }
 

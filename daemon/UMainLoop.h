@@ -25,22 +25,13 @@ void BeginSchedule(TLoopState& state);
 // clock, sort, end and reread semaphores, sign of life, log mail, due events, clock jump.
 void RunPass(TLoopState& state);
 
-// Orders positions 1 to EventCount by next start, then turns semaphore-only and past events
-// to the back (at most one full turn each); under EventTableMutex.
+// Sorts the event table for this moment (TEventTable::Sort).
 void SortEvents();
-// Exchanges the events at two positions of the table; under EventTableMutex.
-void SwapEvents(int a, int b);
-// Moves position 1 to position EventCount and every other event one position forward.
-void RotateEvents();
 // The "still active" log line; moves SignHour on by SignTime.
 void SignOfLife();
 // True when the configuration file's time stamp or size differs from CfgFileInfo, which then
 // takes the new values. A file that cannot be found reports no change.
 bool ConfigChanged();
-// Deletes the reread semaphore, reads the configuration again, sorts and redraws. A file that is
-// missing or cannot be opened keeps the configuration in use, with a log line; any other error
-// of the read raises.
-void ReadConfigAgain();
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.
 [[noreturn]] void EndBySemaphore();

@@ -26,8 +26,8 @@ bool IsWritten(const TEvent& event)
 std::string UnmissableLines()
 {
     std::string content;
-    for (int n = 1; n <= EventCount; ++n) {
-        const TEvent& event = *EventTable[n];
+    for (int n = 1; n <= EventTable.Count(); ++n) {
+        const TEvent& event = EventTable.At(n);
         if (IsWritten(event))
             content += event.Name + ";" + DaemonDateTimeText(event.EDateTime) + "\r\n";
     }
@@ -56,7 +56,7 @@ void StartIfMissed(const std::string& name, const std::string& momentText, int p
     if (moment < Now() && position > 0) {
         ColoredLine(InfoColor, "  found missed event: " + name + " starting it...");
         LogAlways('+', "found missed event: " + name + " starting it...");
-        EventTable[position]->Start();
+        EventTable.At(position).Start();
         Pause(kMissedStartPauseMs);
     }
 }
@@ -116,8 +116,8 @@ void ProofUnmissableEvents()
 
 int FindEventExact(const std::string& name)
 {
-    for (int n = 1; n <= EventCount; ++n)
-        if (EventTable[n] && EventTable[n]->Name == name)
+    for (int n = 1; n <= EventTable.Count(); ++n)
+        if (EventTable.Get(n) && EventTable.At(n).Name == name)
             return n;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "UGlobals.h"
 #include "UMail.h"
 #include "Ulog.h"
+#include "WriteAll.h"
 
 #include <array>
 #include <atomic>
@@ -157,15 +158,12 @@ public:
         if (length_ > length)
             length_ = length;
     }
-    void WriteTo(int fd) const { SignalSafeWrite(fd, text_, length_); }
+    void WriteTo(int fd) const { WriteAll(fd, text_, length_); }
 
 private:
     char text_[512];
     std::size_t length_ = 0;
 };
-
-constexpr std::array<const char*, 12> kMonthNames { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
-    "Oct", "Nov", "Dec" };
 
 // The log's line format, "K DD Mon HH:MM:SS TAG text" and CR LF, built by hand.
 void WriteSignalLogLine(int fd, char kind, const char* text)
@@ -181,7 +179,7 @@ void WriteSignalLogLine(int fd, char kind, const char* text)
     line.AddChar(' ');
     line.AddTwoDigits(day);
     line.AddChar(' ');
-    line.Add(month >= 1 && month <= 12 ? kMonthNames[month - 1] : "???");
+    line.Add(MonthNameText(month));
     line.AddChar(' ');
     line.AddTwoDigits(hour);
     line.AddChar(':');
@@ -208,14 +206,14 @@ void WriteSignalScreenLine(const char* text)
 int CrashRowOfFatal(TFatalKind kind)
 {
     switch (kind) {
-    case TFatalKind::AccessViolation: return 8;
-    case TFatalKind::StackOverflow: return 10;
-    case TFatalKind::MathError: return 4;
-    case TFatalKind::IntegerError: return 14;
-    case TFatalKind::Privilege: return 9;
+    case TFatalKind::AccessViolation: return CrashRow::AccessViolation;
+    case TFatalKind::StackOverflow: return CrashRow::StackOverflow;
+    case TFatalKind::MathError: return CrashRow::MathError;
+    case TFatalKind::IntegerError: return CrashRow::Unknown;
+    case TFatalKind::Privilege: return CrashRow::Privilege;
     case TFatalKind::External: break;
     }
-    return 13;
+    return CrashRow::ExternalException;
 }
 
 // Runs in the signal handler: signal-safe calls only. No trap mail from here.
@@ -229,45 +227,45 @@ void OnFatal(TFatalKind kind)
 int CrashRowOf(std::exception_ptr error)
 {
     if (!error)
-        return kCrashRows;
+        return CrashRow::Unknown;
     try {
         std::rethrow_exception(error);
     } catch (const EControlC&) {
-        return 1;
+        return CrashRow::ControlC;
     } catch (const EAbort&) {
-        return 2;
+        return CrashRow::Abort;
     } catch (const EOutOfMemory&) {
-        return 3;
+        return CrashRow::OutOfMemory;
     } catch (const std::bad_alloc&) {
-        return 3;
+        return CrashRow::OutOfMemory;
     } catch (const EMathError&) {
-        return 4;
+        return CrashRow::MathError;
     } catch (const EInOutError&) {
-        return 5;
+        return CrashRow::InOutError;
     } catch (const EConvertError&) {
-        return 6;
+        return CrashRow::ConvertError;
     } catch (const EInvalidPointer&) {
-        return 7;
+        return CrashRow::InvalidPointer;
     } catch (const EAccessViolation&) {
-        return 8;
+        return CrashRow::AccessViolation;
     } catch (const EPrivilege&) {
-        return 9;
+        return CrashRow::Privilege;
     } catch (const EStackOverflow&) {
-        return 10;
+        return CrashRow::StackOverflow;
     } catch (const EPropReadOnly&) {
-        return 11;
+        return CrashRow::PropReadOnly;
     } catch (const EPropWriteOnly&) {
-        return 12;
+        return CrashRow::PropWriteOnly;
     } catch (const EExternalException&) {
-        return 13;
+        return CrashRow::ExternalException;
     } catch (...) {
-        return kCrashRows;
+        return CrashRow::Unknown;
     }
 }
 
 void ReportCrashRow(int row)
 {
-    const TCrashRow& entry = kCrashTable[row >= 1 && row <= kCrashRows ? row : kCrashRows];
+    const TCrashRow& entry = kCrashTable[row >= 1 && row <= kCrashRows ? row : CrashRow::Unknown];
     try {
         WriteRowScreen(entry);
         if (entry.Log)

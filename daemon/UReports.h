@@ -5,8 +5,24 @@
 
 #include <exception>
 
-// Rows of the crash table: 1 ControlC ... 13 ExternalException, 14 any other kind.
-constexpr int kCrashRows = 14;
+// The rows of the crash table, named by the kind of error each reports; Unknown is any other.
+namespace CrashRow {
+constexpr int ControlC = 1;
+constexpr int Abort = 2;
+constexpr int OutOfMemory = 3;
+constexpr int MathError = 4;
+constexpr int InOutError = 5;
+constexpr int ConvertError = 6;
+constexpr int InvalidPointer = 7;
+constexpr int AccessViolation = 8;
+constexpr int Privilege = 9;
+constexpr int StackOverflow = 10;
+constexpr int PropReadOnly = 11;
+constexpr int PropWriteOnly = 12;
+constexpr int ExternalException = 13;
+constexpr int Unknown = 14;
+} // namespace CrashRow
+constexpr int kCrashRows = CrashRow::Unknown;
 
 // Reports an error out of the first configuration read; throws TProgramExit{1}.
 [[noreturn]] void ReportConfigError();

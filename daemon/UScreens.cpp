@@ -4,7 +4,7 @@
 #include "Console.h"
 #include "DateText.h"
 #include "UGlobals.h"
-#include "UKeys.h"
+#include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 
@@ -63,7 +63,7 @@ int ScreenLinesOfMode()
 std::string EventNumberText(int n)
 {
     const std::string text = std::to_string(n);
-    return EventCount > 9 && n < 10 ? " " + text : text;
+    return EventTable.Count() > 9 && n < 10 ? " " + text : text;
 }
 
 void WriteDetailLines(const TEvent& event)
@@ -183,7 +183,7 @@ void WriteHeader()
     con.GotoXY(40, 1);
     con.Write("Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
     con.GotoXY(1, 2);
-    con.Write("No. of Events: " + std::to_string(EventCount));
+    con.Write("No. of Events: " + std::to_string(EventTable.Count()));
     WriteGreeting(40, 2);
     con.GotoXY(1, 3);
     con.Write(std::string(TConsole::Columns, kHorizontalLine));
@@ -225,13 +225,13 @@ void WriteStatus()
     con.WriteLn("Last event scheduled: " + LastEventName + " at " + LastEventTime +
         (LastDelay > 0 ? " (Delay " + std::to_string(LastDelay) + " min.)." : " (no delay)."));
     con.Write("Next event: 1: ");
-    if (EventCount < 1 || !EventTable[1]) {
+    if (EventTable.Count() < 1 || !EventTable.Get(1)) {
         con.WriteLn();
         return;
     }
-    WriteEventLine(*EventTable[1]);
-    for (int n = 2; n <= EventCount; ++n) {
-        const TEvent& event = *EventTable[static_cast<std::size_t>(n)];
+    WriteEventLine(EventTable.At(1));
+    for (int n = 2; n <= EventTable.Count(); ++n) {
+        const TEvent& event = EventTable.At(n);
         con.Write("Event " + EventNumberText(n) + ": ");
         WriteEventLine(event);
         if (DetailView)
@@ -252,7 +252,7 @@ void ShowOneEvent()
     if (n == 0)
         return;
     Con().ClrScr();
-    WriteOneEvent(n, *EventTable[static_cast<std::size_t>(n)]);
+    WriteOneEvent(n, EventTable.At(n));
 }
 
 void ShowKeyHelp()

@@ -6,14 +6,13 @@
 #include "Sessions.h"
 #include "ShellWords.h"
 #include "UGlobals.h"
+#include "UThreads.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -21,26 +20,6 @@ namespace {
 
 constexpr const char* kDetachTitle = "Velkodar starting a detached program";
 constexpr int kMinuteMs = 60000;
-
-// Start threads that have not ended yet.
-std::mutex runningMutex;
-std::condition_variable runningChanged;
-int runningThreads = 0;
-
-void ThreadBegins()
-{
-    std::lock_guard<std::mutex> lock(runningMutex);
-    ++runningThreads;
-}
-
-void ThreadEnds()
-{
-    {
-        std::lock_guard<std::mutex> lock(runningMutex);
-        --runningThreads;
-    }
-    runningChanged.notify_all();
-}
 
 TStartData CopyStartData(const TEvent& e)
 {
@@ -90,14 +69,11 @@ void WaitSemaphoreDelay(const TStartData& data)
 
 void WriteBack(const std::string& name, std::int32_t sessionId)
 {
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    const int pos = FindEventByName(name);
-    if (pos == 0)
-        return;
-    TEvent& live = *EventTable[pos];
-    live.LastSessID = sessionId;
-    if (live.DelSemAfterStart)
-        live.SemSeen = false;
+    EventTable.WithEvent(name, [sessionId](TEvent& live) {
+        live.LastSessID = sessionId;
+        if (live.DelSemAfterStart)
+            live.SemSeen = false;
+    });
 }
 
 void StartAsSession(const TStartData& data)
@@ -184,17 +160,11 @@ void TEvent::Start()
     } else {
         Trace(3, "  starting thread for " + Name);
         TStartData data = CopyStartData(*this);
-        ThreadBegins();
         try {
-            std::thread thread([data = std::move(data)]() mutable {
-                StartEvent(std::move(data));
-                ThreadEnds();
-            });
-            const std::thread::id id = thread.get_id();
-            thread.detach();
+            const std::thread::id id = Threads().Start(
+                TThreadKind::Start, [data = std::move(data)]() mutable { StartEvent(std::move(data)); });
             Trace(3, "  Thread started, ID=" + ThreadIdText(id));
         } catch (const std::system_error& error) {
-            ThreadEnds();
             LogLine('!', "Event " + Name + " error: cannot start thread: " + error.what());
         }
     }
@@ -232,13 +202,8 @@ bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string
 void KillEvent(const std::string& name)
 {
     std::int32_t sessionId = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-        const int pos = FindEventByName(name);
-        if (pos == 0)
-            return;
-        sessionId = EventTable[pos]->LastSessID;
-    }
+    if (!EventTable.WithEvent(name, [&sessionId](const TEvent& event) { sessionId = event.LastSessID; }))
+        return;
     if (sessionId <= 0) {
         LogAlways('!', "cannot kill event: no session ID.");
         return;
@@ -258,6 +223,5 @@ bool OpenWPSObject(const std::string& id)
 
 void WaitForStartThreads()
 {
-    std::unique_lock<std::mutex> lock(runningMutex);
-    runningChanged.wait(lock, [] { return runningThreads == 0; });
+    Threads().WaitAll(TThreadKind::Start);
 }

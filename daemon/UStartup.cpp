@@ -8,6 +8,7 @@
 #include "UEnd.h"
 #include "UGlobals.h"
 #include "UMail.h"
+#include "UPrompts.h"
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
@@ -127,7 +128,7 @@ void InitLogFile()
 void CheckForEvents()
 {
     Trace(1, "Entry: CheckForEvents");
-    if (EventCount > 0)
+    if (EventTable.Count() > 0)
         return;
     Trace(2, "There are no events! Terminating...");
     LogAlways('!', "no event specified... ");
@@ -185,14 +186,6 @@ void RunEventsAtStartup()
     Trace(1, "Entry: RunEventsAtStartup");
     const bool logging = LoggingEnabled;
     LoggingEnabled = false;
-    for (int n = 1; n <= EventCount; ++n) {
-        TEvent& e = *EventTable[n];
-        if (!e.RunAtStartup)
-            continue;
-        LogAlways('+', "starting event " + e.Name + " at startup.");
-        Con().WriteLn("starting event " + e.Name + ".");
-        e.Start();
-        Pause(500);
-    }
+    StartMarkedEvents(&TEvent::RunAtStartup, "at startup", LogAlways);
     LoggingEnabled = logging;
 }

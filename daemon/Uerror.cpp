@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+std::unique_ptr<TStdErr> StdErr;
+
 TStdErr::TStdErr() = default;
 
 void TStdErr::Write(const std::string& text)

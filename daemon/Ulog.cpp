@@ -5,11 +5,18 @@
 #include "UGlobals.h"
 #include "UUtils.h"
 
-std::string MonthName(int month)
+std::unique_ptr<TLogfile> LogFile;
+
+const char* MonthNameText(int month)
 {
     static const char* const names[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
         "Dec" };
     return month >= 1 && month <= 12 ? names[month - 1] : "???";
+}
+
+std::string MonthName(int month)
+{
+    return MonthNameText(month);
 }
 
 TLogfile::TLogfile(const std::string& fileName, const std::string& tag, bool& ok)

@@ -6,7 +6,10 @@
 #include <mutex>
 #include <string>
 
-// "Jan" .. "Dec" for month 1 to 12.
+// "Jan" .. "Dec" for month 1 to 12, "???" for another number. A constant text, so that the
+// fatal-signal report can use it without allocating.
+const char* MonthNameText(int month);
+// MonthNameText as a string.
 std::string MonthName(int month);
 
 class TLogfile {

@@ -1,5 +1,6 @@
 #include "IniFiles.h"
 
+#include "AsciiCase.h"
 #include "Files.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace {
 // Longest line the reader keeps; the rest of a longer line is skipped.
 constexpr std::size_t kMaxLine = 255;
 constexpr char kCtrlZ = '\x1a';
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string LowerName(const std::string& name)
 {
@@ -108,13 +104,7 @@ std::function<void(const std::string&)> beforeOpen;
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return SameTextAscii(a, b);
 }
 
 bool IniStrToInt(const std::string& text, TIniVariant variant, std::int32_t& value)

@@ -2,6 +2,7 @@
 #include "Console.h"
 
 #include "ConsoleCodePage.h"
+#include "WriteAll.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -30,17 +31,10 @@ constexpr int kEscapeDelayMs = 25;
 constexpr short kTerminalColour[8] = { COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN, COLOR_RED, COLOR_MAGENTA,
     COLOR_YELLOW, COLOR_WHITE };
 
-void WriteAll(const std::string& text)
+// A failing write to the terminal is dropped: there is nowhere left to tell it.
+void WriteToTerminal(const std::string& text)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
-    }
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
 std::string PlainLine(const TScreen& screen, int y)
@@ -140,7 +134,7 @@ public:
             return;
         // Best effort: terminals that do not resize on request ignore it.
         refresh();
-        WriteAll("\x1b[8;" + std::to_string(screen.Lines) + ";" + std::to_string(TScreen::Columns) + "t");
+        WriteToTerminal("\x1b[8;" + std::to_string(screen.Lines) + ";" + std::to_string(TScreen::Columns) + "t");
     }
 
     void Present(const TScreen& screen) override
@@ -206,7 +200,7 @@ public:
         if (!active_)
             return;
         Release();
-        WriteAll(PlainScreen(screen));
+        WriteToTerminal(PlainScreen(screen));
     }
 
     bool OwnsTerminal() const override { return true; }
@@ -360,8 +354,7 @@ void ConsoleEmergencyRestore()
     if (!gCursesActive)
         return;
     static const char reset[] = "\x1b[0m\x1b[?25h";
-    ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
-    (void)ignored;
+    WriteAll(STDOUT_FILENO, reset, sizeof reset - 1);
     if (gTermiosSaved)
         tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
 }

@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "ConsoleCodePage.h"
+#include "WriteAll.h"
 
 #include <cerrno>
 #include <map>
@@ -60,18 +61,9 @@ private:
     bool lost_ = false;
 };
 
-bool WriteAll(int fd, const std::string& text)
+bool WriteText(int fd, const std::string& text)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAll(fd, text.data(), text.size()) == 0;
 }
 
 } // namespace
@@ -83,5 +75,5 @@ std::unique_ptr<IConsoleBackend> MakePlainBackend(TTextSink sink)
 
 TTextSink StdoutSink()
 {
-    return [](const std::string& text) { return WriteAll(STDOUT_FILENO, text); };
+    return [](const std::string& text) { return WriteText(STDOUT_FILENO, text); };
 }

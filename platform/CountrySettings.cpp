@@ -1,5 +1,6 @@
 #include "CountrySettings.h"
 
+#include "AsciiCase.h"
 #include "IniFiles.h"
 
 #include <langinfo.h>
@@ -230,7 +231,7 @@ bool IsPlainCLocale(const std::string& name)
     std::string folded;
     for (const char c : name)
         if (c != '-')
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            folded += LowerAscii(c);
     return folded == "c" || folded == "posix" || folded == "c.utf8";
 }
 

@@ -1,5 +1,7 @@
 #include "CrashSignals.h"
 
+#include "WriteAll.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -185,19 +187,6 @@ TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, co
     }
 }
 
-void SignalSafeWrite(int fd, const char* text, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = write(fd, text, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        text += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
 int SignalSafeOpenAppend(const char* path)
 {
     return open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -213,7 +202,7 @@ void SignalSafeClearBelow()
 {
     static constexpr char kClear[] = "\r\033[J";
     if (stdoutIsTerminal.load())
-        SignalSafeWrite(STDOUT_FILENO, kClear, sizeof kClear - 1);
+        WriteAll(STDOUT_FILENO, kClear, sizeof kClear - 1);
 }
 
 void SignalSafeExit(int code)

@@ -36,8 +36,7 @@ void SetTerminalLent(bool lent);
 // fault (nullptr when unknown).
 TFatalKind ClassifyFatalSignal(int signo, int code, const void* faultAddress, const void* stackPointer);
 
-// Signal-safe helpers for the report routine.
-void SignalSafeWrite(int fd, const char* text, std::size_t length);
+// Signal-safe helpers for the report routine (writes go through WriteAll).
 // Opens a file for appending (created when missing); -1 on failure.
 int SignalSafeOpenAppend(const char* path);
 void SignalSafeClose(int fd);

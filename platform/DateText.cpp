@@ -1,5 +1,6 @@
 #include "DateText.h"
 
+#include "AsciiCase.h"
 #include "Clock.h"
 #include "Errors.h"
 
@@ -71,11 +72,6 @@ bool IsDigit(char c)
 bool IsAsciiLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char UpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Skips blanks; returns how many.

@@ -51,11 +51,7 @@ TFileWatch::TFileWatch()
 {
 }
 
-TFileWatch::~TFileWatch()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
+TFileWatch::~TFileWatch() = default;
 
 void TFileWatch::Watch(const std::vector<std::string>& names)
 {
@@ -67,7 +63,7 @@ void TFileWatch::Watch(const std::vector<std::string>& names)
         key.Sum += hash;
         key.Xor ^= hash;
     }
-    if (fd_ < 0 || (key == key_ && !incomplete_))
+    if (fd_.Get() < 0 || (key == key_ && !incomplete_))
         return;
     Clear();
     key_ = key;
@@ -90,7 +86,7 @@ void TFileWatch::Watch(const std::vector<std::string>& names)
 
 void TFileWatch::AddDirectory(const std::string& dir, const std::vector<std::string>& patterns)
 {
-    const int wd = inotify_add_watch(fd_, dir.c_str(), kMask);
+    const int wd = inotify_add_watch(fd_.Get(), dir.c_str(), kMask);
     if (wd < 0) {
         incomplete_ = true;
         return;
@@ -102,7 +98,7 @@ void TFileWatch::AddDirectory(const std::string& dir, const std::vector<std::str
 void TFileWatch::Clear()
 {
     for (const auto& entry : patterns_)
-        inotify_rm_watch(fd_, entry.first);
+        inotify_rm_watch(fd_.Get(), entry.first);
     patterns_.clear();
     incomplete_ = false;
     TakeChange();
@@ -110,12 +106,12 @@ void TFileWatch::Clear()
 
 bool TFileWatch::TakeChange()
 {
-    if (fd_ < 0)
+    if (fd_.Get() < 0)
         return false;
     bool changed = false;
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
     for (;;) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        const ssize_t n = read(fd_.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -1,6 +1,8 @@
 // Notification of files that appear or change, for waits that block until one does (inotify).
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -19,7 +21,7 @@ public:
     // directories that could not be watched (missing, gone since) are tried again at the next call.
     void Watch(const std::vector<std::string>& names);
     // Readable while notifications wait; -1 when inotify is not available.
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_.Get(); }
     // Reads every waiting notification; true when one of them was about a watched name.
     bool TakeChange();
 
@@ -34,7 +36,7 @@ private:
         bool operator==(const TNamesKey&) const = default;
     };
 
-    int fd_ = -1;
+    TFd fd_;
     TNamesKey key_ { static_cast<std::size_t>(-1), 0, 0 };
     bool incomplete_ = false;
     std::map<int, std::vector<std::string>> patterns_; // watch descriptor -> file name patterns

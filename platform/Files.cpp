@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include "Errors.h"
+#include "WriteAll.h"
 
 #include <algorithm>
 #include <atomic>
@@ -115,15 +116,8 @@ TKeptMode KeptModeOf(bool set, unsigned bits)
 // Writes the whole content and sets the kept mode bits; 0 or the errno value.
 int WriteContent(int fd, const std::string& content, TKeptMode mode)
 {
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        done += static_cast<size_t>(n);
-    }
+    if (const int error = WriteAll(fd, content.data(), content.size()))
+        return error;
     if (mode.Set && fchmod(fd, mode.Bits) != 0)
         return errno;
     return 0;
@@ -217,17 +211,9 @@ std::uint32_t GetProcessId()
 
 bool WriteFd(int fd, const std::string& bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (const int error = WriteAll(fd, bytes.data(), bytes.size())) {
+        errno = error;
+        return false;
     }
     return true;
 }
@@ -311,18 +297,7 @@ bool CreatePrivateFile(const std::string& path, const std::string& content)
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, content.data(), content.size()) == 0;
     if (close(fd) != 0)
         ok = false;
     if (!ok)

@@ -1,6 +1,7 @@
 #include "ProcessSpawn.h"
 
 #include "CrashSignals.h"
+#include "FileDescriptor.h"
 #include "Files.h"
 
 #include <cerrno>
@@ -21,34 +22,6 @@
 namespace {
 
 constexpr const char* kDevNull = "/dev/null";
-
-// A file descriptor closed when it goes out of scope.
-class TFd {
-public:
-    explicit TFd(int fd = -1)
-        : fd_(fd)
-    {
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    ~TFd() { Close(); }
-    int Get() const { return fd_; }
-    int Release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Close()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 bool IsExecutableFile(const std::string& path)
 {

@@ -1,5 +1,6 @@
 #include "Sessions.h"
 
+#include "AsciiCase.h"
 #include "Files.h"
 #include "ProcessSpawn.h"
 #include "ShellWords.h"
@@ -27,26 +28,10 @@ std::string DropLeadingBlanks(const std::string& text)
     return text.substr(start);
 }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // True when the text's first word is the given one (letters in any case).
 bool StartsWithWord(const std::string& text, std::string_view word)
 {
-    return text.size() >= word.size() && EqualsIgnoringCase(std::string_view(text).substr(0, word.size()), word) &&
+    return text.size() >= word.size() && SameTextAscii(std::string_view(text).substr(0, word.size()), word) &&
         (text.size() == word.size() || IsBlank(text[word.size()]));
 }
 
@@ -158,7 +143,7 @@ bool IsCommandProcessor(const std::string& program)
     const auto slash = program.find_last_of("/\\");
     const std::string_view name =
         slash == std::string::npos ? std::string_view(program) : std::string_view(program).substr(slash + 1);
-    return EqualsIgnoringCase(name, "cmd.exe");
+    return SameTextAscii(name, "cmd.exe");
 }
 
 TProcessSessions::TProcessSessions(std::string opener)

@@ -42,6 +42,8 @@ protected:
     bool ScreenShows(const std::string& text) const;
     // What the debug trace writes while the body runs.
     static std::string TraceOf(const std::function<void()>& body);
+    // Runs the body on the system's clock, for waits on real programs; the test clock after it.
+    void WithRealClock(const std::function<void()>& body);
 
     std::filesystem::path dir_;
     std::filesystem::path oldCwd_;

@@ -61,9 +61,7 @@ protected:
     // Appends a semaphore-only event: its next-start text does not depend on the clock.
     TEvent& AddEvent(const std::string& name)
     {
-        ++EventCount;
-        EventTable[static_cast<std::size_t>(EventCount)] = std::make_unique<TEvent>();
-        TEvent& event = *EventTable[static_cast<std::size_t>(EventCount)];
+        TEvent& event = EventTable.Append(std::make_unique<TEvent>());
         event.Name = name;
         event.RunSemOnly = true;
         return event;

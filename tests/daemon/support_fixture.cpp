@@ -50,12 +50,12 @@ void DaemonFixture::SetUp()
     bool ok = false;
     LogFile = std::make_unique<TLogfile>(LogPathName, "VKD", ok);
     LoggingEnabled = true;
-    ReplaceEventTable({}, 0);
+    EventTable.Replace({}, 0);
 }
 
 void DaemonFixture::TearDown()
 {
-    ReplaceEventTable({}, 0);
+    EventTable.Replace({}, 0);
     LogFile.reset();
     StdErr.reset();
     SetClock(nullptr);
@@ -130,4 +130,17 @@ std::string DaemonFixture::TraceOf(const std::function<void()>& body)
         out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     return out;
+}
+
+void DaemonFixture::WithRealClock(const std::function<void()>& body)
+{
+    TSystemClock real;
+    SetClock(&real);
+    try {
+        body();
+    } catch (...) {
+        SetClock(&clock_);
+        throw;
+    }
+    SetClock(&clock_);
 }

@@ -12,6 +12,7 @@
 #include "UMail.h"
 #include "UMainLoop.h"
 #include "UMissed.h"
+#include "UPrompts.h"
 #include "UReports.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
@@ -109,7 +110,7 @@ TEST_F(BreakDuringWaits, SimulatedWaitsEndAtTheSignal)
 
 TEST_F(BreakDuringWaits, MadeUpStartsStopAtTheSignal)
 {
-    TEventTable table;
+    TEventSlots table;
     std::ofstream missed(MissPathName, std::ios::binary);
     for (int n = 1; n <= 5; ++n) {
         auto event = std::make_unique<TEvent>();
@@ -121,7 +122,7 @@ TEST_F(BreakDuringWaits, MadeUpStartsStopAtTheSignal)
         table[static_cast<std::size_t>(n)] = std::move(event);
     }
     missed.close();
-    ReplaceEventTable(std::move(table), 5);
+    EventTable.Replace(std::move(table), 5);
     EXPECT_EQ(SimulatedBreak([] { ProofUnmissableEvents(); }), 1000);
     const auto texts = LogTexts();
     EXPECT_EQ(

@@ -45,7 +45,7 @@ protected:
         lines.insert(lines.end(), keys.begin(), keys.end());
         Read(lines);
     }
-    TEvent& Event(int n) { return *EventTable[n]; }
+    TEvent& Event(int n) { return EventTable.At(n); }
 
     EnvRestore comspec_ { "COMSPEC" };
 };
@@ -75,7 +75,7 @@ TEST_F(ConfigRead, MissingSectionsGiveTheDefaults)
     EXPECT_EQ(EmailFrom, "Velkodar 2.0beta3");
     EXPECT_TRUE(LoggingEnabled);
 
-    ASSERT_EQ(EventCount, 1);
+    ASSERT_EQ(EventTable.Count(), 1);
     const TEvent& e = Event(1);
     EXPECT_EQ(e.Name, "default");
     EXPECT_EQ(e.Type, "f");
@@ -206,13 +206,13 @@ TEST_F(ConfigRead, RepeatIntervalsAreNormalised)
 TEST_F(ConfigRead, EventCountIsBoundedAndSectionsAreFoundByExactNumber)
 {
     Read({ "[Events]", "NoOfEvents=150", "[Event 99]", "Name=last" });
-    EXPECT_EQ(EventCount, 99);
+    EXPECT_EQ(EventTable.Count(), 99);
     EXPECT_EQ(Event(99).Name, "last");
     Read({ "[Events]", "NoOfEvents=-5" });
-    EXPECT_EQ(EventCount, 0);
+    EXPECT_EQ(EventTable.Count(), 0);
     Read({ "[Events]", "NoOfEvents=3", "[event 3]", "Name=three", "[Event 03]", "Name=not found", "[Event 1]",
         "Name=one", "Mo=yes", "Tu=false" });
-    ASSERT_EQ(EventCount, 3);
+    ASSERT_EQ(EventTable.Count(), 3);
     EXPECT_EQ(Event(1).Name, "one");
     EXPECT_TRUE(Event(1).RunOnDays[2]); // "yes" is no boolean: the default
     EXPECT_FALSE(Event(1).RunOnDays[3]);
@@ -265,7 +265,7 @@ TEST_F(ConfigRead, LinesEndAtLfAsAtCrLf)
         CfgPathName = PathOf("velkodar.cfg");
         CfgRead();
         EXPECT_EQ(SignTime, 3);
-        ASSERT_EQ(EventCount, 2);
+        ASSERT_EQ(EventTable.Count(), 2);
         EXPECT_EQ(Event(1).Name, "one");
         EXPECT_EQ(Event(2).Name, "two");
     }
@@ -275,7 +275,7 @@ TEST_F(ConfigRead, ANextStartNoDateCanHoldPutsOnlyThatEventInError)
 {
     Read({ "[Events]", "NoOfEvents=2", "[Event 1]", "Name=huge", "RunEveryXMon=2147483647", "Date=01/01/20",
         "Time=10:00", "SemPath=" + PathOf("go.sem"), "[Event 2]", "Name=daily", "RunDaily=True", "Time=11:00" });
-    ASSERT_EQ(EventCount, 2);
+    ASSERT_EQ(EventTable.Count(), 2);
     EXPECT_TRUE(Event(1).HasError);
     EXPECT_EQ(Event(1).NextStartText(), "error: next start lies beyond year 9999.");
     EXPECT_FALSE(Event(1).Schedule());

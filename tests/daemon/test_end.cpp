@@ -87,7 +87,7 @@ protected:
             event->RunAtEnd = atEnd;
             table[++n] = std::move(event);
         }
-        ReplaceEventTable(std::move(table), n);
+        EventTable.Replace(std::move(table), n);
     }
 };
 
@@ -135,7 +135,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     event.RunAtEnd = true;
     event.SemDelay = 1;
     event.SemSeen = true; // the start thread waits its delay first
-    ReplaceEventTable(std::move(table), 1);
+    EventTable.Replace(std::move(table), 1);
     // The start thread's delay lasts until the end is over.
     const auto mainThread = std::this_thread::get_id();
     std::atomic<bool> endOver { false };
@@ -239,9 +239,8 @@ TEST_F(ProgramEnd, EndMailIsHandedOverBeforeTheEnd)
     EmailFrom = "velkodar";
     EmailPrg = "/bin/sh";
     EmailPrgParam = "-c \"sleep 0.3; cat $FILE > '" + PathOf("mail.copy") + "'\"";
-    clock_.OnSleep([](TTestClock&) { TSystemClock().Sleep(1); });
-    RunEnd(0);
-    clock_.OnSleep(nullptr);
+    // The mail program is real, so the end's wait for it is too.
+    WithRealClock([this] { RunEnd(0); });
     EXPECT_FALSE(MailsPending());
     const std::string mail = ReadFile("mail.copy");
     EXPECT_NE(mail.find("Subject: Velkodar shut down.\r\n"), std::string::npos) << mail;

@@ -7,7 +7,8 @@ namespace {
 
 constexpr std::int64_t kMsMinute = 60000;
 
-// Steps 2b to 2d as loops: the first interval above 0 in the order days, hours, minutes.
+// The day, hour and minute repeats by plain stepping: the first interval above 0 in the order
+// days, hours, minutes.
 std::int64_t SteppedRepeat(std::int64_t e, std::int64_t f, int days, int hours, int minutes)
 {
     const std::int64_t step = days > 0 ? days * 1440 * kMsMinute
@@ -18,7 +19,8 @@ std::int64_t SteppedRepeat(std::int64_t e, std::int64_t f, int days, int hours, 
     return e;
 }
 
-// Step 2a as a loop, with a start day that a month lacks taken as the month's last day.
+// The monthly repeat by plain stepping, with a start day that a month lacks taken as the
+// month's last day.
 std::int64_t SteppedMonths(TDateTime start, TDateTime time, std::int64_t f, int months)
 {
     int y = 0, m = 0, d = 0;

@@ -245,9 +245,9 @@ TEST_F(EventTrace, DueTestLinesAtLevelThree)
 
 class EventTableTest : public EventFixture {
 protected:
-    static TEventTable TableOf(const std::vector<std::string>& names)
+    static TEventSlots TableOf(const std::vector<std::string>& names)
     {
-        TEventTable table;
+        TEventSlots table;
         for (std::size_t i = 0; i < names.size(); ++i) {
             table[i + 1] = std::make_unique<TEvent>();
             table[i + 1]->Name = names[i];
@@ -258,30 +258,29 @@ protected:
 
 TEST_F(EventTableTest, ReplaceSwapsTheWholeTable)
 {
-    ReplaceEventTable(TableOf({ "a", "b" }), 2);
-    ASSERT_EQ(EventCount, 2);
-    EXPECT_EQ(EventTable[2]->Name, "b");
-    ReplaceEventTable(TableOf({ "c" }), 1);
-    EXPECT_EQ(EventCount, 1);
-    EXPECT_EQ(EventTable[1]->Name, "c");
-    EXPECT_EQ(EventTable[2], nullptr);
-    ReplaceEventTable(TableOf({}), 150);
-    EXPECT_EQ(EventCount, MaxEvents);
-    ReplaceEventTable(TableOf({}), -3);
-    EXPECT_EQ(EventCount, 0);
+    EventTable.Replace(TableOf({ "a", "b" }), 2);
+    ASSERT_EQ(EventTable.Count(), 2);
+    EXPECT_EQ(EventTable.At(2).Name, "b");
+    EventTable.Replace(TableOf({ "c" }), 1);
+    EXPECT_EQ(EventTable.Count(), 1);
+    EXPECT_EQ(EventTable.At(1).Name, "c");
+    EXPECT_EQ(EventTable.Get(2), nullptr);
+    EventTable.Replace(TableOf({}), 150);
+    EXPECT_EQ(EventTable.Count(), MaxEvents);
+    EventTable.Replace(TableOf({}), -3);
+    EXPECT_EQ(EventTable.Count(), 0);
 }
 
 TEST_F(EventTableTest, FindByNameIgnoresAsciiCaseOnly)
 {
-    ReplaceEventTable(TableOf({ "Backup", "nightly JOB", "backup", "\xc4rger", "hidden" }), 4);
-    std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-    EXPECT_EQ(FindEventByName("BACKUP"), 1);
-    EXPECT_EQ(FindEventByName("Nightly Job"), 2);
-    EXPECT_EQ(FindEventByName("\xc4rger"), 4);
-    EXPECT_EQ(FindEventByName("\xe4rger"), 0);
-    EXPECT_EQ(FindEventByName("Backup "), 0);
-    EXPECT_EQ(FindEventByName("hidden"), 0); // beyond EventCount
-    EXPECT_EQ(FindEventByName(""), 0);
+    EventTable.Replace(TableOf({ "Backup", "nightly JOB", "backup", "\xc4rger", "hidden" }), 4);
+    EXPECT_EQ(EventTable.Find("BACKUP"), 1);
+    EXPECT_EQ(EventTable.Find("Nightly Job"), 2);
+    EXPECT_EQ(EventTable.Find("\xc4rger"), 4);
+    EXPECT_EQ(EventTable.Find("\xe4rger"), 0);
+    EXPECT_EQ(EventTable.Find("Backup "), 0);
+    EXPECT_EQ(EventTable.Find("hidden"), 0); // beyond the count
+    EXPECT_EQ(EventTable.Find(""), 0);
 }
 
 TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
@@ -290,18 +289,16 @@ TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
     std::atomic<int> found { 0 };
     std::thread starter([&] {
         while (!stop) {
-            std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-            if (const int n = FindEventByName("job")) {
-                EventTable[static_cast<std::size_t>(n)]->LastSessID = 42;
-                EventTable[static_cast<std::size_t>(n)]->SemSeen = false;
+            EventTable.WithEvent("job", [&](TEvent& event) {
+                event.LastSessID = 42;
+                event.SemSeen = false;
                 ++found;
-            }
+            });
         }
     });
     for (int round = 0; round < 2000 || found == 0; ++round) {
-        ReplaceEventTable(TableOf({ "other", "Job", "third" }), 3);
-        std::lock_guard<std::recursive_mutex> lock(EventTableMutex);
-        std::swap(EventTable[1], EventTable[2]);
+        EventTable.Replace(TableOf({ "other", "Job", "third" }), 3);
+        EventTable.Swap(1, 2);
     }
     stop = true;
     starter.join();

@@ -107,7 +107,7 @@ public:
         WriteFile("velkodar.cfg", text);
     }
 
-    TEvent& Event(int n) { return *EventTable[static_cast<std::size_t>(n)]; }
+    TEvent& Event(int n) { return EventTable.At(n); }
 
     void Type(const std::string& keys)
     {

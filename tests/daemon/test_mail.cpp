@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "UGlobals.h"
 #include "UMail.h"
+#include "UThreads.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,14 +47,8 @@ protected:
         WaitForAllMails();
         DaemonFixture::TearDown();
     }
-    // The test clock's pauses take real time here, so the mail threads can finish.
-    void WaitForAllMails()
-    {
-        clock_.OnSleep([](TTestClock&) { TSystemClock().Sleep(1); });
-        WaitForMails(30000);
-        clock_.OnSleep(nullptr);
-        ASSERT_FALSE(MailsPending());
-    }
+    // The mail threads run real programs: waited for in real time.
+    static void WaitForAllMails() { ASSERT_TRUE(Threads().WaitFor(TThreadKind::Mail, 30000)); }
     void SendNotice() { SendEmail(EmailTo, EmailFrom, "Velkodar started. ", "Yo, I'm up and running."); }
     std::vector<std::string> Args() const
     {

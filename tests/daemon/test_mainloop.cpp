@@ -150,14 +150,14 @@ void SetEvents(const std::vector<TEventSpec>& specs)
         e->RunSemOnly = specs[i].SemOnly;
         table[i + 1] = std::move(e);
     }
-    ReplaceEventTable(std::move(table), static_cast<int>(specs.size()));
+    EventTable.Replace(std::move(table), static_cast<int>(specs.size()));
 }
 
 std::vector<std::string> TableOrder()
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= EventCount; ++i)
-        names.push_back(EventTable[i]->Name);
+    for (int i = 1; i <= EventTable.Count(); ++i)
+        names.push_back(EventTable.At(i).Name);
     return names;
 }
 
@@ -202,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortEventsTest,
 TEST_F(MainLoopTest, RotateMovesTheFirstToTheEnd)
 {
     SetEvents({ { "a", 1.0 }, { "b", 2.0 }, { "c", 3.0 } });
-    RotateEvents();
+    EventTable.Rotate();
     EXPECT_EQ(TableOrder(), (std::vector<std::string> { "b", "c", "a" }));
-    SwapEvents(1, 3);
+    EventTable.Swap(1, 3);
     EXPECT_EQ(TableOrder(), (std::vector<std::string> { "a", "c", "b" }));
 }
 
@@ -466,8 +466,8 @@ TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
         EXPECT_NO_THROW(RunPass(state_));
         TAsciiIniFile::SetBeforeOpenHook({});
         EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
-        EXPECT_EQ(EventCount, 1);
-        EXPECT_EQ(EventTable[1]->Name, "idle");
+        EXPECT_EQ(EventTable.Count(), 1);
+        EXPECT_EQ(EventTable.At(1).Name, "idle");
         EXPECT_EQ(SignTime, 5);
         EXPECT_EQ(CfgReadSem, PathOf("reread.sem"));
         EXPECT_EQ(CountLog("cannot open config file " + CfgPathName + ", keeping the configuration in use."), 1);
@@ -547,8 +547,8 @@ TEST_F(MainLoopTest, SemaphoreNamesThatCannotBeSearchedNeverStopThePass)
         SCOPED_TRACE(name);
         EndSem = name;
         CfgReadSem = name;
-        EventTable[1]->SemPath = name;
-        EventTable[1]->DenyPath = name;
+        EventTable.At(1).SemPath = name;
+        EventTable.At(1).DenyPath = name;
         EXPECT_NO_THROW(RunPass(state_));
     }
 }

@@ -44,7 +44,7 @@ protected:
             event->Paused = setup.Paused;
             table[++n] = std::move(event);
         }
-        ReplaceEventTable(std::move(table), n);
+        EventTable.Replace(std::move(table), n);
     }
     int CountLog(const std::string& text) const
     {

@@ -7,7 +7,9 @@
 #include "IniFiles.h"
 #include "UGlobals.h"
 #include "UMail.h"
+#include "UPrompts.h"
 #include "UReports.h"
+#include "UThreads.h"
 #include "UUtils.h"
 #include "Ulog.h"
 
@@ -81,9 +83,7 @@ class Reports : public DaemonFixture {
 protected:
     void TearDown() override
     {
-        clock_.OnSleep([](TTestClock&) { TSystemClock().Sleep(1); });
-        WaitForMails(30000);
-        clock_.OnSleep(nullptr);
+        Threads().WaitFor(TThreadKind::Mail, 30000);
         DaemonFixture::TearDown();
     }
     template <class TReport> int ExitCodeOf(TReport report)
@@ -188,11 +188,11 @@ TEST_F(Reports, ReportExceptionReportsByRowAndPassesProgramExitOn)
 TEST_F(Reports, LogLinesAreWrittenWithLoggingOffButNotWithoutALog)
 {
     LoggingEnabled = false;
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(1); }), 1);
+    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::ControlC); }), 1);
     EXPECT_EQ(KindsAndTexts(), ExpectedLog("Exception: ControlC."));
     fs::remove(PathOf("velkodar.log"));
     LogFile.reset();
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(1); }), 1);
+    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::ControlC); }), 1);
     EXPECT_FALSE(fs::exists(PathOf("velkodar.log")));
     EXPECT_TRUE(ScreenShows("Exception: ControlC."));
 }
@@ -201,7 +201,7 @@ TEST_F(Reports, LogThatCannotBeWrittenDoesNotStopTheReport)
 {
     bool ok = false;
     LogFile = std::make_unique<TLogfile>("/dev/full", "VKD", ok);
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(5); }), 1);
+    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::InOutError); }), 1);
     EXPECT_TRUE(ScreenShows("There was an error with writing or reading from a file."));
     EXPECT_TRUE(ScreenShows(kHelpBlock.back()));
 }
@@ -209,7 +209,8 @@ TEST_F(Reports, LogThatCannotBeWrittenDoesNotStopTheReport)
 TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
 {
     WriteMailer();
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(14); }), 1);
+    // The mail program is real, so the report's wait for it is too.
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::Unknown); }), 1); });
     EXPECT_FALSE(MailsPending());
     const std::string mail = ReadFile("copy");
     EXPECT_NE(mail.find("Subject: Velkodar traped!\r\n"), std::string::npos) << mail;
@@ -245,7 +246,7 @@ TEST_F(Reports, ConfigErrorKeepsTheScreenAndItsColourAndWritesNoLog)
 TEST_F(Reports, ConfigErrorLogsWhenALogExistsAndSendsTheTrapMail)
 {
     WriteMailer();
-    EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1);
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1); });
     auto log = KindsAndTexts();
     log.resize(2); // the mail's own lines follow
     EXPECT_EQ(log,

@@ -286,7 +286,7 @@ TEST_P(LongNameTest, NextStartTextOverwritesFromColumnForty)
     const LongNameCase& c = GetParam();
     AddEvents(c.Count);
     const std::string name = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd").substr(0, c.NameLength);
-    EventTable[static_cast<std::size_t>(c.Position)]->Name = name;
+    EventTable.At(c.Position).Name = name;
     DrawHeaderAndStatus();
 
     const int line = 5 + c.Position;

@@ -110,9 +110,9 @@ protected:
             e->Related = events[i].Related;
             table[i + 1] = std::move(e);
         }
-        ReplaceEventTable(std::move(table), static_cast<int>(events.size()));
+        EventTable.Replace(std::move(table), static_cast<int>(events.size()));
     }
-    TEvent& Event(const std::string& name) { return *EventTable[FindEventByName(name)]; }
+    TEvent& Event(const std::string& name) { return EventTable.At(EventTable.Find(name)); }
     // Starts the event and waits for its start thread.
     void StartAndWait(const std::string& name)
     {
@@ -375,10 +375,10 @@ TEST_F(StartTest, WriteBackFindsTheEventByNameAfterTheTableMoved)
     data.Program = PathOf("mark.sh");
     data.Parameters = PathOf("w.txt");
     data.Related = true;
-    std::swap(EventTable[1], EventTable[2]);
+    EventTable.Swap(1, 2);
     StartEvent(data);
-    EXPECT_GT(EventTable[1]->LastSessID, 0);
-    EXPECT_EQ(EventTable[2]->LastSessID, 0);
+    EXPECT_GT(EventTable.At(1).LastSessID, 0);
+    EXPECT_EQ(EventTable.At(2).LastSessID, 0);
     EXPECT_TRUE(WaitForFile("w.txt"));
 }
 

@@ -234,7 +234,7 @@ TEST_F(InitSteps, DebugModeIsAnnouncedOnConsoleAndTrace)
 // Every event is a kill event of an unknown name, so starting it does nothing else.
 void UseEvents(const std::vector<std::string>& names)
 {
-    TEventTable table;
+    TEventSlots table;
     for (size_t i = 0; i < names.size(); ++i) {
         auto e = std::make_unique<TEvent>();
         e->Name = names[i];
@@ -245,7 +245,7 @@ void UseEvents(const std::vector<std::string>& names)
         e->Program = "no such event";
         table[i + 1] = std::move(e);
     }
-    ReplaceEventTable(std::move(table), static_cast<int>(names.size()));
+    EventTable.Replace(std::move(table), static_cast<int>(names.size()));
 }
 
 TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)

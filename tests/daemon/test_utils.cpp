@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "Sessions.h"
+#include "UPrompts.h"
 #include "UUtils.h"
 
 #include <filesystem>

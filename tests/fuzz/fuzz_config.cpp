@@ -53,8 +53,8 @@ void WriteConfig(const std::uint8_t* data, std::size_t size)
 // Everything the screens and the due test read of each event must be usable.
 void UseEvents()
 {
-    for (int n = 1; n <= EventCount; ++n) {
-        TEvent& e = *EventTable[n];
+    for (int n = 1; n <= EventTable.Count(); ++n) {
+        TEvent& e = EventTable.At(n);
         (void)e.NextStartText();
         e.CalcNextDateTime(Now() + 400.0);
         (void)e.ProofDateTime();

@@ -1,0 +1,108 @@
+#include "UPrompts.h"
+
+#include "Console.h"
+#include "UVelkoBase.h"
+#include "UWaits.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace {
+
+constexpr int kPromptSeconds = 10;
+constexpr int kNoEventPauseMs = 2000;
+
+// Blanks before the number are allowed; any other text, blanks after it included, gives 0.
+int ParseEventNumber(const std::string& text)
+{
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return 0;
+    if (text[start] == '+')
+        ++start;
+    int value = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last)
+        return 0;
+    return value;
+}
+
+} // namespace
+
+char Countdown(int seconds)
+{
+    TConsole& con = Con();
+    const int x = con.WhereX();
+    const int y = con.WhereY();
+    char key = ' ';
+    const std::int64_t start = NowMs();
+    // The number drops after 0.9 s, then every second; 0 stands for the last 100 ms.
+    for (int step = 0; seconds > 0 && step <= seconds; ++step) {
+        con.GotoXY(x, y);
+        con.Write(std::to_string(seconds - step) + " seconds.  ");
+        const std::int64_t next = step == seconds ? 1000LL * seconds : 1000LL * (step + 1) - 100;
+        if (WaitUntilMs(start + next, true, nullptr) == TWake::Key) {
+            key = con.ReadKey();
+            break;
+        }
+    }
+    con.WriteLn();
+    return key;
+}
+
+void ReadLineTimed(std::string& text, int seconds)
+{
+    TConsole& con = Con();
+    text.clear();
+    const int startX = con.WhereX();
+    const std::int64_t end = NowMs() + 1000LL * seconds;
+    while (WaitUntilMs(end, true, nullptr) == TWake::Key) {
+        const char key = con.ReadKey();
+        if (key == '\r' || key == '\n')
+            return;
+        if (key == '\b' || key == 127) {
+            if (con.WhereX() > startX && !text.empty()) {
+                con.GotoXY(con.WhereX() - 1, con.WhereY());
+                con.Write(" ");
+                con.GotoXY(con.WhereX() - 1, con.WhereY());
+                text.pop_back();
+            }
+        } else if (static_cast<unsigned char>(key) >= 32) {
+            if (text.size() < 255)
+                text += key;
+            con.Write(std::string(1, key));
+        }
+    }
+}
+
+void ShowMessageWait(const std::string& text, int milliseconds)
+{
+    Con().ClrEol();
+    Con().WriteLn(text);
+    Pause(milliseconds);
+}
+
+int AskEventNumber(const std::string& prompt, TPromptLines lines)
+{
+    TConsole& con = Con();
+    if (lines == TPromptLines::Lines3And2) {
+        con.GotoXY(1, 3);
+        con.ClrEol();
+    }
+    con.GotoXY(1, 2);
+    con.ClrEol();
+    con.Write(prompt);
+    std::string answer;
+    ReadLineTimed(answer, kPromptSeconds);
+    con.WriteLn();
+    const int n = ParseEventNumber(answer);
+    if (n >= 1 && n <= EventTable.Count())
+        return n;
+    if (lines == TPromptLines::Line2)
+        con.ClrEol();
+    con.WriteLn("There is no event with this number.");
+    Pause(kNoEventPauseMs);
+    return 0;
+}
