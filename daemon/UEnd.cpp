@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Files.h"
 #include "Sessions.h"
+#include "ShellWords.h"
 #include "UGlobals.h"
 #include "UMail.h"
 #include "UMissed.h"
@@ -91,7 +92,8 @@ void StartMarkedEvents(bool TEvent::*mark, const std::string& when, void (*log)(
 
 bool TOS2Kill::Kill(const std::string& target)
 {
-    const bool ok = RunAndWait(KillProgram, KillParameter + " " + target, false).Succeeded();
+    // The name comes from the kill list file: one word, whatever it holds.
+    const bool ok = RunAndWait(KillProgram, KillParameter + " " + ShellWord(target), false).Succeeded();
     CheckBreak();
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "uconfig.h"
 
+#include "AsciiCase.h"
 #include "Errors.h"
 #include "Files.h"
 #include "IniFiles.h"
@@ -472,8 +473,7 @@ std::size_t FieldMaxLength(const std::string& key)
 bool KillNameAccepted(const std::string& name)
 {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; });
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
     // A line break would make the file hold other lines than the name.
     return lower.find(".exe") != std::string::npos && !HoldsLineBreak(name);
 }

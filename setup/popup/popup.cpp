@@ -1,11 +1,11 @@
 // popup.exe: shows the note that a note event's parameters carry, in a window until it is closed.
+#include "Files.h"
 #include "upopup.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,8 +14,7 @@ namespace {
 bool HasDisplay()
 {
     for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" }) {
-        const char* value = std::getenv(name);
-        if (value && *value)
+        if (const auto value = GetEnv(name); value && !value->empty())
             return true;
     }
     return false;

@@ -206,6 +206,16 @@ TEST_F(ProgramEnd, EmptyKillParameterStillGivesOnlyTheEntry)
     EXPECT_EQ(Records("kill.args"), std::vector<std::string> { "[a.exe]" });
 }
 
+TEST_F(ProgramEnd, AKillListNameReachesTheKillProgramAsOneWord)
+{
+    Shutdown = true;
+    KillList = { "my tool.exe", "a.exe;touch hit", "it's.exe" };
+    RunEnd(0);
+    EXPECT_EQ(Records("kill.args"),
+        (std::vector<std::string> { "[-9][my tool.exe]", "[-9][a.exe;touch hit]", "[-9][it's.exe]" }));
+    EXPECT_FALSE(fs::exists(PathOf("hit")));
+}
+
 class FailingShutdown : public ProgramEnd, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(FailingShutdown, SaysFailedAndKeepsTheCode)
