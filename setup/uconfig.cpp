@@ -454,14 +454,13 @@ std::int32_t SignTimeValue(const TMainControls& controls)
 
 bool HoldsLineBreak(const std::string& text)
 {
-    return text.find_first_of("\r\n\x1a") != std::string::npos;
+    return std::any_of(text.begin(), text.end(), IsLineBreak);
 }
 
 std::string WithoutLineBreaks(const std::string& text)
 {
     std::string result;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
-        [](char ch) { return ch != '\r' && ch != '\n' && ch != '\x1a'; });
+    std::remove_copy_if(text.begin(), text.end(), std::back_inserter(result), IsLineBreak);
     return result;
 }
 

@@ -116,7 +116,12 @@ std::int32_t TextToInt(const std::string& text);
 // whole number (raises EConvertError).
 std::int32_t SignTimeValue(const TMainControls& controls);
 
-// True when the text holds CR, LF or Ctrl-Z, which no value or list line may hold.
+// True for CR, LF and Ctrl-Z, which no value or list line may hold.
+constexpr bool IsLineBreak(char ch)
+{
+    return ch == '\r' || ch == '\n' || ch == '\x1a';
+}
+// True when the text holds CR, LF or Ctrl-Z.
 bool HoldsLineBreak(const std::string& text);
 // The text without CR, LF and Ctrl-Z (for fields that drop them on input).
 std::string WithoutLineBreaks(const std::string& text);

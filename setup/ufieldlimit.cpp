@@ -8,7 +8,7 @@ namespace {
 
 bool IsLineBreak(QChar ch)
 {
-    return ch == '\r' || ch == '\n' || ch == QChar(0x1a);
+    return ch.unicode() < 0x80 && ::IsLineBreak(static_cast<char>(ch.unicode()));
 }
 
 } // namespace
