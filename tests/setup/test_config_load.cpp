@@ -80,16 +80,16 @@ TEST(CoreLoadConfig, ScreenModeIsOneRadioGroup)
     struct Case {
         const char* Small;
         const char* Large;
-        bool Spec, S, L;
+        bool ScreenBoxTicked, SmallTicked, LargeTicked;
     };
     for (const Case& c : { Case { "True", "True", true, false, true }, Case { "true", "false", true, true, false },
              Case { "false", "yes", false, false, false }, Case { "1", "False", false, false, false } }) {
         TWorkDir dir;
         TLoaded l;
         LoadText(dir, std::string("[screen]\r\nSmallScreen=") + c.Small + "\r\nLargeScreen=" + c.Large + "\r\n", l);
-        EXPECT_EQ(l.Controls.ChBSpecScreen, c.Spec) << c.Small << c.Large;
-        EXPECT_EQ(l.Controls.RBScreenS, c.S) << c.Small << c.Large;
-        EXPECT_EQ(l.Controls.RBScreenL, c.L) << c.Small << c.Large;
+        EXPECT_EQ(l.Controls.ChBSpecScreen, c.ScreenBoxTicked) << c.Small << c.Large;
+        EXPECT_EQ(l.Controls.RBScreenS, c.SmallTicked) << c.Small << c.Large;
+        EXPECT_EQ(l.Controls.RBScreenL, c.LargeTicked) << c.Small << c.Large;
     }
 }
 
