@@ -1,6 +1,7 @@
 // The real daemon on a terminal (tmux with a socket of its own): break, terminate and fatal
 // signals, and a configuration that fails at start.
 #include "Clock.h"
+#include "ShellWords.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,6 @@ const std::vector<std::string> kHelpBlock = {
 };
 
 std::atomic<int> socketCounter { 0 };
-
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
 
 std::string CommandOutput(const std::string& command)
 {
@@ -91,8 +87,8 @@ protected:
         const std::string command = "trap \"\" INT; env USER_INI=" + (dir_ / "country.ini").string() +
             " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; code=$?; stty -a > " +
             (dir_ / "stty").string() + "; echo $code > " + (dir_ / "rc").string();
-        Tmux("-f " + Quoted((dir_ / "tmux.conf").string()) + " new-session -d -s vkd -x 80 -y 25 -c " +
-            Quoted(dir_.string()) + " " + Quoted(command));
+        Tmux("-f " + ShellWord((dir_ / "tmux.conf").string()) + " new-session -d -s vkd -x 80 -y 25 -c " +
+            ShellWord(dir_.string()) + " " + ShellWord(command));
     }
     std::string Screen() const { return Tmux("capture-pane -p -t vkd"); }
     template <class TCondition> bool WaitUntil(TCondition condition, int seconds) const

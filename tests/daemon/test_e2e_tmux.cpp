@@ -1,6 +1,8 @@
 // The real daemon on a terminal: run inside a tmux server of its own, read through capture-pane,
 // driven with send-keys.
 #include "Clock.h"
+#include "RunCommand.h"
+#include "ShellWords.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +22,6 @@ namespace {
 
 const fs::path kFixtures = fs::path(VKD_FIXTURES) / "keys_e2e";
 
-std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char ch : text)
-        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-
-// Output of a shell command, or nothing when it failed.
-std::optional<std::string> RunCommand(const std::string& command)
-{
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
-
 class TmuxDaemon : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,11 +36,11 @@ protected:
         fs::permissions(dir_ / "editor.sh", fs::perms::owner_all);
         std::random_device random;
         socket_ = "vkd" + std::to_string(getpid()) + "x" + std::to_string(random() % 1000000);
-        std::ofstream(dir_ / "run.sh") << "cd " << Quoted(dir_.string()) << " || exit 1\n"
-                                       << "export USER_INI=" << Quoted((dir_ / "country.ini").string()) << "\n"
-                                       << "export ETC=" << Quoted((dir_ / "no-etc").string()) << "\n"
-                                       << "sh -c " << Quoted(Quoted(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc")
-                                       << "\n";
+        std::ofstream(dir_ / "run.sh") << "cd " << ShellWord(dir_.string()) << " || exit 1\n"
+                                       << "export USER_INI=" << ShellWord((dir_ / "country.ini").string()) << "\n"
+                                       << "export ETC=" << ShellWord((dir_ / "no-etc").string()) << "\n"
+                                       << "sh -c "
+                                       << ShellWord(ShellWord(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc") << "\n";
     }
 
     void TearDown() override
@@ -77,7 +58,7 @@ protected:
     void StartDaemon()
     {
         ASSERT_TRUE(RunCommand(
-            Tmux("new-session -d -s vkd -x 80 -y 50 " + Quoted("sh " + Quoted((dir_ / "run.sh").string())))));
+            Tmux("new-session -d -s vkd -x 80 -y 50 " + ShellWord("sh " + ShellWord((dir_ / "run.sh").string())))));
         // The pane stays after the daemon has ended, so its last lines can be read.
         ASSERT_TRUE(RunCommand(Tmux("set-window-option -t vkd remain-on-exit on")));
     }
@@ -118,7 +99,7 @@ protected:
         return false;
     }
 
-    void SendLiteral(const std::string& keys) const { RunCommand(Tmux("send-keys -t vkd -l " + Quoted(keys))); }
+    void SendLiteral(const std::string& keys) const { RunCommand(Tmux("send-keys -t vkd -l " + ShellWord(keys))); }
     void SendKey(const std::string& name) const { RunCommand(Tmux("send-keys -t vkd " + name)); }
 
     std::string ReadText(const std::string& name) const

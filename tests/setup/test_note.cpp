@@ -49,24 +49,13 @@ protected:
         main_.WriteControls(controls);
         Show(shown);
     }
-    // What showing an event puts into the fields that a note sets.
+    // Shows event n on the pages, as a pick in the name combo does.
     void Show(int n)
     {
+        main_.ShowEvent(n);
         setup_.CurrentEvent = n;
-        const TEvent* e = n > 0 ? setup_.EventTable[n].get() : nullptr;
-        main_.EdEProgram->setText(e ? QString::fromStdString(e->Program) : "");
-        main_.EdEParams->setText(e ? QString::fromStdString(e->Parameters) : "");
-        main_.RGEType->SetItemIndex(0);
     }
-    // What storing the shown event takes from the fields that a note sets.
-    void Store(int n)
-    {
-        TEvent& e = *setup_.EventTable[n];
-        e.Program = main_.EdEProgram->text().toStdString();
-        e.Parameters = main_.EdEParams->text().toStdString();
-        if (main_.RGEType->ItemIndex() == 2)
-            e.Type = "p";
-    }
+    void Store(int n) { main_.StoreEvent(n); }
     // "make note", with the dialog filled and closed as a person would.
     void MakeNote(const TNoteInput& in)
     {

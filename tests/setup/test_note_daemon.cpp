@@ -71,10 +71,7 @@ protected:
             note_.BOK->click();
         });
         main_.BMakeNoteOnClick();
-        TEvent& e = *setup_.EventTable[n];
-        e.Program = main_.EdEProgram->text().toStdString();
-        e.Parameters = main_.EdEParams->text().toStdString();
-        e.Type = "p";
+        main_.StoreEvent(n);
     }
 
     std::set<std::vector<std::string>> Recorded() const

@@ -1,6 +1,8 @@
 // The editor's save against the real daemon: velkodar runs on a terminal of its own (a tmux
 // server) in the editor's directory, both with one set of country settings; a save is read
 // within a pass and shows on the daemon's internal-parameters screen.
+#include "RunCommand.h"
+#include "ShellWords.h"
 #include "support_vkdsetup.h"
 
 #include <chrono>
@@ -14,27 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char ch : text)
-        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-
-// Output of a shell command, or nothing when it failed.
-std::optional<std::string> RunCommand(const std::string& command)
-{
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
 
 class WithDaemon : public SetupProgram {
 protected:
@@ -59,9 +40,10 @@ protected:
     void StartDaemon()
     {
         WriteText(Out("run.sh"),
-            "cd " + Quoted(Work()) + " || exit 1\nexport USER_INI=" + Quoted(Out("country.ini")) +
-                "\nexport ETC=" + Quoted(Out("no-etc")) + "\nexec " + Quoted(VKD_VELKODAR) + "\n");
-        ASSERT_TRUE(RunCommand(Tmux("new-session -d -s vkd -x 80 -y 50 " + Quoted("sh " + Quoted(Out("run.sh"))))));
+            "cd " + ShellWord(Work()) + " || exit 1\nexport USER_INI=" + ShellWord(Out("country.ini")) +
+                "\nexport ETC=" + ShellWord(Out("no-etc")) + "\nexec " + ShellWord(VKD_VELKODAR) + "\n");
+        ASSERT_TRUE(
+            RunCommand(Tmux("new-session -d -s vkd -x 80 -y 50 " + ShellWord("sh " + ShellWord(Out("run.sh"))))));
         ASSERT_TRUE(WaitFor("press any key to continue or wait...")) << Pane();
         RunCommand(Tmux("send-keys -t vkd Space"));
         ASSERT_TRUE(WaitFor("No. of Events: 1")) << Pane();
