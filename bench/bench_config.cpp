@@ -2,8 +2,7 @@
 #include "Console.h"
 #include "CountrySettings.h"
 #include "UConfig.h"
-#include "UEnd.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
 
@@ -61,14 +60,14 @@ void BM_CfgReadOf99Events(benchmark::State& state)
 
     Con().UseMemoryBackend();
     SetCountry(TCountrySettings {});
-    WorkDir = dir.string();
-    CfgPathName = (dir / "velkodar.cfg").string();
-    KillObj = std::make_unique<TOS2Kill>();
+    TDaemon daemon;
+    daemon.Paths.WorkDir = dir.string();
+    daemon.Paths.CfgPathName = (dir / "velkodar.cfg").string();
     for (auto _ : state) {
-        CfgRead();
-        benchmark::DoNotOptimize(EventTable.Count());
+        LoadConfig(daemon);
+        benchmark::DoNotOptimize(daemon.EventTable.Count());
     }
-    state.counters["events"] = EventTable.Count();
+    state.counters["events"] = daemon.EventTable.Count();
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CfgReadOf99Events)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 // does it, and stepped one interval at a time, for comparison.
 #include "Clock.h"
 #include "DateUtils.h"
-#include "UGlobals.h"
 #include "UVelkoBase.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +17,6 @@ void BM_UpdateNextStart_MinuteRepeatCenturyBack(benchmark::State& state)
 {
     TTestClock clock(kNow);
     SetClock(&clock);
-    DebugLevel = 0;
     TEvent event;
     event.RunDaily = false;
     event.RunEveryXMin = 1;

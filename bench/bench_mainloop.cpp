@@ -1,7 +1,7 @@
 // One pass of the main loop over a full table, without its idle wait.
 #include "Clock.h"
 #include "Console.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMainLoop.h"
 #include "UVelkoBase.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // 99 events with next starts spread over the coming hours; their start and deny semaphore
 // files do not exist, so no event is due.
-void FillTable(TDateTime now)
+void FillTable(TEventTable& events, TDateTime now)
 {
     std::array<std::unique_ptr<TEvent>, MaxEvents + 1> table;
     for (int n = 1; n <= MaxEvents; ++n) {
@@ -24,7 +24,7 @@ void FillTable(TDateTime now)
         e->DenyPath = "/tmp/vkd-bench-none/deny" + std::to_string(n) + ".sem";
         table[n] = std::move(e);
     }
-    EventTable.Replace(std::move(table), MaxEvents);
+    events.Replace(std::move(table), MaxEvents);
 }
 
 void BM_PassOver99Events(benchmark::State& state)
@@ -33,20 +33,19 @@ void BM_PassOver99Events(benchmark::State& state)
     SetClock(&clock);
     Con().UseMemoryBackend();
     Con().SetMode(25);
-    ResetSettings();
-    CheckConfig = true;
-    CfgPathName = "/tmp/vkd-bench-none/velkodar.cfg";
-    EndSem = "/tmp/vkd-bench-none/end.sem";
-    CfgReadSem = "/tmp/vkd-bench-none/reread.sem";
-    FillTable(clock.Now());
+    TDaemon daemon;
+    daemon.Settings.CheckConfig = true;
+    daemon.Paths.CfgPathName = "/tmp/vkd-bench-none/velkodar.cfg";
+    daemon.Settings.EndSem = "/tmp/vkd-bench-none/end.sem";
+    daemon.Settings.CfgReadSem = "/tmp/vkd-bench-none/reread.sem";
+    FillTable(daemon.EventTable, clock.Now());
     TLoopState loop;
     loop.PreviousPassMs = clock.RealNowMs();
     for (auto _ : state) {
-        RunPass(loop);
+        RunPass(daemon, loop);
         // Sorting leaves the table in order; shuffle it back so that each pass sorts.
-        EventTable.Rotate();
+        daemon.EventTable.Rotate();
     }
-    EventTable.Replace({}, 0);
     SetClock(nullptr);
 }
 BENCHMARK(BM_PassOver99Events)->Unit(benchmark::kMicrosecond);

@@ -1,14 +1,10 @@
 #include "UConfig.h"
 
 #include "Clock.h"
-#include "Console.h"
 #include "DateText.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "Paths.h"
-#include "UEnd.h"
-#include "UGlobals.h"
-#include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
@@ -26,75 +22,77 @@ bool HasSeparator(const std::string& path)
     return path.find_first_of("\\/") != std::string::npos;
 }
 
-std::string FileInDir(const std::string& dir, const char* name)
+std::string FileInDir(const std::string& workDir, const std::string& dir, const char* name)
 {
-    return JoinPath(dir.empty() ? WorkDir : dir, name);
+    return JoinPath(dir.empty() ? workDir : dir, name);
 }
 
-void ReadProgramSection(TAsciiIniFile& ini)
+void ReadProgramSection(const TAsciiIniFile& ini, TSettings& settings, TPaths& paths)
 {
-    SignTime = std::clamp(ini.ReadInteger("program", "signtime", 0), 0, 24);
-    CfgReadSem = ini.ReadString("program", "CfgReadSem", "");
-    EndSem = ini.ReadString("program", "EndSem", "");
+    const std::string& workDir = paths.WorkDir;
+    settings.SignTime = std::clamp(ini.ReadInteger("program", "signtime", 0), 0, 24);
+    settings.CfgReadSem = ini.ReadString("program", "CfgReadSem", "");
+    settings.EndSem = ini.ReadString("program", "EndSem", "");
     // A bare name lies in the start directory; an empty one means no end semaphore.
-    if (!EndSem.empty() && !HasSeparator(EndSem))
-        EndSem = JoinPath(WorkDir, EndSem);
-    LogPathName = FileInDir(ini.ReadString("program", "LogPath", WorkDir), "velkodar.log");
-    PIDPathName = FileInDir(ini.ReadString("program", "PIDPath", WorkDir), "velkodar.pid");
-    MissPathName = FileInDir(ini.ReadString("program", "MissPath", WorkDir), "velkodar.mis");
-    Editor = ini.ReadString("program", "Editor", "tedit.exe");
-    CheckConfig = ini.ReadBool("program", "CheckConfig", true);
+    if (!settings.EndSem.empty() && !HasSeparator(settings.EndSem))
+        settings.EndSem = JoinPath(workDir, settings.EndSem);
+    paths.LogPathName = FileInDir(workDir, ini.ReadString("program", "LogPath", workDir), "velkodar.log");
+    paths.PIDPathName = FileInDir(workDir, ini.ReadString("program", "PIDPath", workDir), "velkodar.pid");
+    paths.MissPathName = FileInDir(workDir, ini.ReadString("program", "MissPath", workDir), "velkodar.mis");
+    settings.Editor = ini.ReadString("program", "Editor", "tedit.exe");
+    settings.CheckConfig = ini.ReadBool("program", "CheckConfig", true);
 }
 
-void ReadScreenSection(TAsciiIniFile& ini)
+void ReadScreenSection(const TAsciiIniFile& ini, TSettings& settings)
 {
-    TextColor = ini.ReadInteger("screen", "TextColor", 7);
-    InfoColor = ini.ReadInteger("screen", "InfoColor", 14);
-    WarnColor = ini.ReadInteger("screen", "WarnColor", 12);
-    BackColor = ini.ReadInteger("screen", "BackColor", 1);
-    LargeScreen = ini.ReadBool("screen", "LargeScreen", true);
-    SmallScreen = ini.ReadBool("screen", "SmallScreen", false);
-    if (LargeScreen && SmallScreen)
-        SmallScreen = false;
-    if (!LargeScreen && !SmallScreen)
-        LargeScreen = true;
+    settings.TextColor = ini.ReadInteger("screen", "TextColor", 7);
+    settings.InfoColor = ini.ReadInteger("screen", "InfoColor", 14);
+    settings.WarnColor = ini.ReadInteger("screen", "WarnColor", 12);
+    settings.BackColor = ini.ReadInteger("screen", "BackColor", 1);
+    settings.LargeScreen = ini.ReadBool("screen", "LargeScreen", true);
+    settings.SmallScreen = ini.ReadBool("screen", "SmallScreen", false);
+    if (settings.LargeScreen && settings.SmallScreen)
+        settings.SmallScreen = false;
+    if (!settings.LargeScreen && !settings.SmallScreen)
+        settings.LargeScreen = true;
 }
 
-void ReadInternetSection(TAsciiIniFile& ini)
+void ReadInternetSection(const TAsciiIniFile& ini, TSettings& settings)
 {
-    EmailOnEnd = ini.ReadBool("internet", "EmailOnEnd", false);
-    EmailOnTrap = ini.ReadBool("internet", "EmailOnTrap", false);
-    EmailOnStart = ini.ReadBool("internet", "EmailOnStart", false);
-    EmailLog = ini.ReadBool("internet", "EmailLog", false);
-    EmailTo = ini.ReadString("internet", "EmailTo", "");
-    EmailFrom = ini.ReadString("internet", "EmailFrom", "");
-    EmailPrgParam = ini.ReadString("internet", "EmailPrgParam", "");
-    EmailPrg = ini.ReadString("internet", "EmailPrg", "");
+    settings.EmailOnEnd = ini.ReadBool("internet", "EmailOnEnd", false);
+    settings.EmailOnTrap = ini.ReadBool("internet", "EmailOnTrap", false);
+    settings.EmailOnStart = ini.ReadBool("internet", "EmailOnStart", false);
+    settings.EmailLog = ini.ReadBool("internet", "EmailLog", false);
+    settings.EmailTo = ini.ReadString("internet", "EmailTo", "");
+    settings.EmailFrom = ini.ReadString("internet", "EmailFrom", "");
+    settings.EmailPrgParam = ini.ReadString("internet", "EmailPrgParam", "");
+    settings.EmailPrg = ini.ReadString("internet", "EmailPrg", "");
 }
 
-void LoadKillList()
+bool LoadKillList(TSettings& settings)
 {
     std::vector<std::string> lines;
-    if (ReadTextLines(KillListFile, lines))
-        KillList = std::move(lines);
-    else
-        Trace(1, "  cannot load KillListFile from file " + KillListFile);
+    if (!ReadTextLines(settings.KillListFile, lines)) {
+        Trace(1, "  cannot load KillListFile from file " + settings.KillListFile);
+        return false;
+    }
+    settings.KillList = std::move(lines);
+    return true;
 }
 
-void ReadShutdownSection(TAsciiIniFile& ini)
+void ReadShutdownSection(const TAsciiIniFile& ini, TConfig& config)
 {
-    KillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
-    LoadKillList();
-    Shutdown = ini.ReadBool("shutdown", "Shutdown", false);
-    if (KillObj) {
-        KillObj->KillProgram = ini.ReadString("shutdown", "KillProgram", "kill.exe");
-        KillObj->KillParameter = ini.ReadString("shutdown", "KillParameter", "");
-    }
-    ShutdownProgram = ini.ReadString("shutdown", "ShutdownProgram", "shutdown.exe");
+    TSettings& settings = config.Settings;
+    settings.KillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
+    config.KillListRead = LoadKillList(settings);
+    settings.Shutdown = ini.ReadBool("shutdown", "Shutdown", false);
+    settings.KillObj.KillProgram = ini.ReadString("shutdown", "KillProgram", "kill.exe");
+    settings.KillObj.KillParameter = ini.ReadString("shutdown", "KillParameter", "");
+    settings.ShutdownProgram = ini.ReadString("shutdown", "ShutdownProgram", "shutdown.exe");
 }
 
 // One of the four time and date keys: a bad text becomes the event's error.
-void ReadMoment(TAsciiIniFile& ini, const std::string& section, const char* key, bool isDate, TDateTime& field,
+void ReadMoment(const TAsciiIniFile& ini, const std::string& section, const char* key, bool isDate, TDateTime& field,
     TEvent& event, const char* errorName)
 {
     const std::string text = ini.ReadString(section, key, kMissing);
@@ -121,7 +119,7 @@ void NormaliseIntervals(TEvent& e)
         e.RunEveryXMon = 0;
 }
 
-std::unique_ptr<TEvent> ReadEvent(TAsciiIniFile& ini, int n)
+std::unique_ptr<TEvent> ReadEvent(const TAsciiIniFile& ini, const std::string& workDir, int n)
 {
     const std::string s = "Event " + std::to_string(n);
     Trace(2, "  reading " + s);
@@ -156,7 +154,7 @@ std::unique_ptr<TEvent> ReadEvent(TAsciiIniFile& ini, int n)
     e->RunAtEnd = ini.ReadBool(s, "RunAtEnd", false);
     e->RunAtMonUltimo = ini.ReadBool(s, "RunAtMonUltimo", false);
     e->Related = ini.ReadBool(s, "Related", false);
-    e->DateTimeListFile = JoinPath(WorkDir, "e" + std::to_string(n) + "list.vkd");
+    e->DateTimeListFile = JoinPath(workDir, "e" + std::to_string(n) + "list.vkd");
     NormaliseIntervals(*e);
     return e;
 }
@@ -184,34 +182,31 @@ void ProofBatchFile(TEvent& e, const std::string& comspec)
     }
 }
 
-void ProofEmail()
+void ProofEmail(TSettings& settings, std::vector<std::string>& notices)
 {
     Trace(2, "proofing email feature");
-    if (EmailTo.empty() && (EmailOnEnd || EmailOnTrap || EmailOnStart || EmailLog)) {
-        EmailOnEnd = EmailOnTrap = EmailOnStart = EmailLog = false;
-        Con().WriteLn();
-        Con().ClrEol();
-        Con().WriteLn("Error: no email receiver specified. Emailing disabled. ");
+    TSettings& s = settings;
+    if (s.EmailTo.empty() && (s.EmailOnEnd || s.EmailOnTrap || s.EmailOnStart || s.EmailLog)) {
+        s.EmailOnEnd = s.EmailOnTrap = s.EmailOnStart = s.EmailLog = false;
+        notices.push_back("Error: no email receiver specified. Emailing disabled. ");
         Trace(2, "no email receiver, emailing disabled");
-        LastKey = Countdown(10);
-        Con().WriteLn();
     }
-    if (EmailFrom.empty())
-        EmailFrom = std::string("Velkodar ") + VersionText;
+    if (s.EmailFrom.empty())
+        s.EmailFrom = std::string("Velkodar ") + VersionText;
 }
 
 } // namespace
 
-void CfgReadProof(TEventSlots& table, int count)
+void CfgReadProof(TConfig& config)
 {
     Trace(1, "Entry: CfgReadProof");
     const std::string comspec = CommandProcessorName();
     Trace(2, "COMPSEC points to " + comspec);
-    for (int n = 1; n <= count; ++n) {
+    for (int n = 1; n <= config.Count; ++n) {
         Trace(2, "proofing event no " + std::to_string(n));
-        ProofBatchFile(*table[n], comspec);
+        ProofBatchFile(*config.Events[static_cast<std::size_t>(n)], comspec);
     }
-    ProofEmail();
+    ProofEmail(config.Settings, config.Notices);
     Trace(1, "Done: CfgReadProof");
 }
 
@@ -224,63 +219,73 @@ void CfgReadProofEvents(TEventSlots& table, int count)
     }
 }
 
-namespace {
-
-std::unique_ptr<TAsciiIniFile> OpenConfig()
+TConfig CfgRead(const TAsciiIniFile& ini, const TPaths& paths)
 {
-    Trace(2, "  creating instance for config file");
-    return std::make_unique<TAsciiIniFile>(CfgPathName, TIniVariant::Daemon);
-}
-
-void ReadSettingsAndEvents(TAsciiIniFile& ini)
-{
+    TConfig config;
+    config.Paths = paths;
     Trace(2, "  reading global settings...");
-    ReadProgramSection(ini);
-    ReadScreenSection(ini);
-    ReadInternetSection(ini);
-    ReadShutdownSection(ini);
+    ReadProgramSection(ini, config.Settings, config.Paths);
+    ReadScreenSection(ini, config.Settings);
+    ReadInternetSection(ini, config.Settings);
+    ReadShutdownSection(ini, config);
     Trace(2, "  reading no of events");
     // The table holds events 1 to 99; a negative count reads none.
-    const int count = std::clamp(ini.ReadInteger("Events", "NoOfEvents", 0), 0, MaxEvents);
+    config.Count = std::clamp(ini.ReadInteger("Events", "NoOfEvents", 0), 0, MaxEvents);
     Trace(2, "  reading events...");
-    TEventSlots fresh;
-    for (int n = 1; n <= count; ++n)
-        fresh[n] = ReadEvent(ini, n);
-    Trace(3, "  LogPathName=" + LogPathName);
-    Trace(3, "  PIDPathName=" + PIDPathName);
-    Trace(3, "  MissPathName=" + MissPathName);
+    for (int n = 1; n <= config.Count; ++n)
+        config.Events[static_cast<std::size_t>(n)] = ReadEvent(ini, paths.WorkDir, n);
+    Trace(3, "  LogPathName=" + config.Paths.LogPathName);
+    Trace(3, "  PIDPathName=" + config.Paths.PIDPathName);
+    Trace(3, "  MissPathName=" + config.Paths.MissPathName);
     Trace(2, "  destroying instance of config file");
-    CfgReadProof(fresh, count);
-    CfgReadProofEvents(fresh, count);
-    EventTable.Replace(std::move(fresh), count);
+    CfgReadProof(config);
+    CfgReadProofEvents(config.Events, config.Count);
     Trace(1, "Done: CfgRead");
+    return config;
+}
+
+namespace {
+
+std::unique_ptr<TAsciiIniFile> OpenConfig(const std::string& path)
+{
+    Trace(2, "  creating instance for config file");
+    return std::make_unique<TAsciiIniFile>(path, TIniVariant::Daemon);
+}
+
+std::vector<std::string> PutInPlace(TDaemon& daemon, TConfig config)
+{
+    if (!config.KillListRead)
+        config.Settings.KillList = std::move(daemon.Settings.KillList);
+    daemon.Settings = std::move(config.Settings);
+    daemon.Paths = std::move(config.Paths);
+    daemon.EventTable.Replace(std::move(config.Events), config.Count);
+    return std::move(config.Notices);
 }
 
 } // namespace
 
-void CfgRead()
+std::vector<std::string> LoadConfig(TDaemon& daemon)
 {
     Trace(1, "Entry: CfgRead");
-    LoggingEnabled = true;
-    const auto ini = OpenConfig();
-    ReadSettingsAndEvents(*ini);
+    daemon.Log.LoggingEnabled = true;
+    const auto ini = OpenConfig(daemon.Paths.CfgPathName);
+    return PutInPlace(daemon, CfgRead(*ini, daemon.Paths));
 }
 
-bool CfgReadAgain()
+std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon)
 {
     Trace(1, "Entry: CfgRead");
     std::unique_ptr<TAsciiIniFile> ini;
     try {
-        ini = OpenConfig();
+        ini = OpenConfig(daemon.Paths.CfgPathName);
     } catch (const EIniFileError&) {
         Trace(1, "  cannot open config file, keeping the configuration in use");
-        return false;
+        return std::nullopt;
     }
     if (!ini->FileRead()) {
         Trace(1, "  config file missing, keeping the configuration in use");
-        return false;
+        return std::nullopt;
     }
-    LoggingEnabled = true;
-    ReadSettingsAndEvents(*ini);
-    return true;
+    daemon.Log.LoggingEnabled = true;
+    return PutInPlace(daemon, CfgRead(*ini, daemon.Paths));
 }

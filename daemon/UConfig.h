@@ -1,17 +1,40 @@
 // Reading and checking the configuration file.
 #pragma once
 
+#include "UDaemon.h"
 #include "UVelkoBase.h"
 
-// Reads the whole configuration into the settings and a new event table, then checks both.
-// Raises EIniFileError when the file cannot be opened; conversion errors of an event's time
+#include <optional>
+#include <string>
+#include <vector>
+
+class TAsciiIniFile;
+
+// What one read of the configuration gives.
+struct TConfig {
+    TSettings Settings;
+    TPaths Paths;
+    TEventSlots Events;
+    int Count = 0;
+    // False when the kill list file could not be read: the list in use is kept.
+    bool KillListRead = false;
+    // Lines for the user about settings the read had to change; each is shown with a pause.
+    std::vector<std::string> Notices;
+};
+
+// Reads the settings and the events of the store, then checks both. WorkDir and CfgPathName of
+// paths are kept and give the defaults of the other paths. Conversion errors of an event's time
 // and date keys become the event's error text.
-void CfgRead();
-// CfgRead for a reread: a file that is missing or cannot be opened leaves the settings and the
-// event table in use and gives false.
-bool CfgReadAgain();
+TConfig CfgRead(const TAsciiIniFile& ini, const TPaths& paths);
 // Batch-file events through the command processor, and the mail settings; for events 1 to count
-// of a table that CfgRead is about to put in place.
-void CfgReadProof(TEventSlots& table, int count);
+// of a read that is about to be put in place.
+void CfgReadProof(TConfig& config);
 // Each event's own check and first next start.
 void CfgReadProofEvents(TEventSlots& table, int count);
+
+// Reads the daemon's configuration file and puts settings, paths and events in place; logging is
+// enabled again. Raises EIniFileError when the file cannot be opened. The notices of the read.
+std::vector<std::string> LoadConfig(TDaemon& daemon);
+// LoadConfig for a reread: a file that is missing or cannot be opened leaves everything in use
+// and gives nothing.
+std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon);

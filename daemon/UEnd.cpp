@@ -4,8 +4,7 @@
 #include "Console.h"
 #include "Files.h"
 #include "Sessions.h"
-#include "ShellWords.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMail.h"
 #include "UMissed.h"
 #include "UReports.h"
@@ -17,17 +16,15 @@
 
 #include <string>
 
-std::unique_ptr<TOS2Kill> KillObj;
-
 namespace {
 
 constexpr int kMarkedStartPauseMs = 500;
 constexpr int kMailHandOverMs = 30000;
 
-void DeletePIDFile()
+void DeletePIDFile(TDaemon& daemon)
 {
-    LogLine('+', "deleting pid file: " + PIDPathName);
-    DeleteFileCode(PIDPathName);
+    daemon.Log.Line('+', "deleting pid file: " + daemon.Paths.PIDPathName);
+    DeleteFileCode(daemon.Paths.PIDPathName);
 }
 
 void SayGoodbye()
@@ -39,99 +36,86 @@ void SayGoodbye()
     con.WriteLn();
 }
 
-void KillEntry(const std::string& entry)
+void KillEntry(TDaemon& daemon, const std::string& entry)
 {
-    if (KillObj && KillObj->Kill(entry)) {
+    if (daemon.Settings.KillObj.Kill(entry, daemon.CheckBreak)) {
         Trace(1, "  killed " + entry + " ok.");
-        LogLine('+', "killed " + entry + " ok.");
+        daemon.Log.Line('+', "killed " + entry + " ok.");
     } else {
         Trace(1, "  cannot kill " + entry + ".");
-        LogLine('+', "cannot kill " + entry + ".");
+        daemon.Log.Line('+', "cannot kill " + entry + ".");
     }
 }
 
-void RunShutdownProgram()
+void RunShutdownProgram(TDaemon& daemon)
 {
-    Con().Write("executing " + ShutdownProgram + "...");
-    const TRunResult result = RunAndWait(ShutdownProgram, "", false);
-    CheckBreak();
+    const std::string& program = daemon.Settings.ShutdownProgram;
+    Con().Write("executing " + program + "...");
+    const TRunResult result = RunAndWait(program, "", false);
+    daemon.CheckBreak();
     if (result.Succeeded()) {
         Con().WriteLn("ok.");
-        LogLine('+', ShutdownProgram + " executed ok.");
-        Trace(1, "  " + ShutdownProgram + " executed ok.");
+        daemon.Log.Line('+', program + " executed ok.");
+        Trace(1, "  " + program + " executed ok.");
     } else {
         Con().WriteLn("failed.");
-        LogLine('+', ShutdownProgram + " failed.");
-        Trace(1, "  " + ShutdownProgram + " failed.");
+        daemon.Log.Line('+', program + " failed.");
+        Trace(1, "  " + program + " failed.");
     }
-}
-
-// Frees what only the main thread uses. The log and the trace stay until the process has ended:
-// start threads and mail threads are not waited for and may still be writing to them.
-void FreeGlobalObjects(int code)
-{
-    KillList.clear();
-    KillObj.reset();
-    Trace(1, "destroying stderr, then done with errorlevel " + std::to_string(code));
 }
 
 } // namespace
 
-void StartMarkedEvents(bool TEvent::*mark, const std::string& when, void (*log)(char, const std::string&))
+void StartMarkedEvents(TDaemon& daemon, bool TEvent::*mark, const std::string& when, TLogWrite log)
 {
-    for (int n = 1; n <= EventTable.Count(); ++n) {
-        TEvent& event = EventTable.At(n);
+    TEventTable& table = daemon.EventTable;
+    for (int n = 1; n <= table.Count(); ++n) {
+        TEvent& event = table.At(n);
         if (!(event.*mark))
             continue;
-        log('+', "starting event " + event.Name + " " + when + ".");
+        (daemon.Log.*log)('+', "starting event " + event.Name + " " + when + ".");
         Con().WriteLn("starting event " + event.Name + ".");
-        event.Start();
-        Pause(kMarkedStartPauseMs);
+        event.Start(daemon);
+        Pause(daemon.CheckBreak, kMarkedStartPauseMs);
     }
 }
 
-bool TOS2Kill::Kill(const std::string& target)
-{
-    // The name comes from the kill list file: one word, whatever it holds.
-    const bool ok = RunAndWait(KillProgram, KillParameter + " " + ShellWord(target), false).Succeeded();
-    CheckBreak();
-    return ok;
-}
-
-void EndProgram(int code)
+void EndProgram(TDaemon& daemon, int code)
 {
     Trace(1, "Entry: EndProgram");
-    Con().SetMode(SavedLastMode);
+    const TSettings& settings = daemon.Settings;
+    TLog& log = daemon.Log;
+    Con().SetMode(daemon.Status.SavedLastMode);
     Con().ClrScr();
-    StartMarkedEvents(&TEvent::RunAtEnd, "at program end", LogLine);
-    DeletePIDFile();
+    StartMarkedEvents(daemon, &TEvent::RunAtEnd, "at program end", &TLog::Line);
+    DeletePIDFile(daemon);
     Con().SetCursorVisible(true);
     Con().GotoXY(1, Con().Lines() - 3);
-    WriteUnmissableEvents();
+    WriteUnmissableEvents(daemon);
     SayGoodbye();
-    if (Shutdown)
-        ShutdownOS2();
-    LogLine('+', "done.");
-    LogLine('=', "Thank you for using me.");
-    LogLine('=', "");
-    if (EmailOnEnd)
-        SendEmail(EmailTo, EmailFrom, "Velkodar shut down.", "Someone or something ends me.");
+    if (settings.Shutdown)
+        ShutdownOS2(daemon);
+    log.Line('+', "done.");
+    log.Line('=', "Thank you for using me.");
+    log.Line('=', "");
+    if (settings.EmailOnEnd)
+        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, "Velkodar shut down.", "Someone or something ends me.");
     // Mails under way are handed over to their mail program before the process ends.
-    WaitForMails(kMailHandOverMs);
-    CheckBreak();
-    FreeGlobalObjects(code);
+    WaitForMails(daemon, kMailHandOverMs);
+    daemon.CheckBreak();
+    Trace(1, "destroying stderr, then done with errorlevel " + std::to_string(code));
     // Each mail file belongs to its mail thread, which deletes it: nothing is left to delete here.
     ExitProgram(code);
 }
 
-void ShutdownOS2()
+void ShutdownOS2(TDaemon& daemon)
 {
     Trace(1, "Entry: ShutdownOS2");
-    for (const auto& entry : KillList)
+    for (const auto& entry : daemon.Settings.KillList)
         if (UpperStr(entry).find(".EXE") != std::string::npos)
-            KillEntry(entry);
+            KillEntry(daemon, entry);
     Trace(1, "  asking OS/2 to do a shutdown...");
-    LogLine('+', "asking OS/2 to do a shutdown...");
-    RunShutdownProgram();
+    daemon.Log.Line('+', "asking OS/2 to do a shutdown...");
+    RunShutdownProgram(daemon);
     Trace(1, "Done: ShutdownOS2");
 }

@@ -8,7 +8,7 @@
 #include "Sessions.h"
 #include "ShellWords.h"
 #include "UConfig.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UPrompts.h"
 #include "UReports.h"
 #include "UScreens.h"
@@ -24,101 +24,122 @@
 namespace {
 
 constexpr int kEditorErrorSeconds = 30;
+constexpr int kNoticeSeconds = 10;
 
 // Runs the command; false for an unknown key.
-bool RunCommand(char command)
+bool RunCommand(TDaemon& daemon, char command)
 {
     switch (command) {
-    case 'C': EditConfig(); return true;
-    case 'M': DetailView = !DetailView; return true;
-    case 'H': ShowKeyHelp(); return true;
-    case 'L': LoggingEnabled = !LoggingEnabled; return true;
-    case 'W': ShowInternals(); return true;
-    case 'S': ScheduleStartEventNow(); return true;
-    case 'E': ShowOneEvent(); return true;
-    case 'R': ReadConfigAgain(); return true;
-    case 'P': InvertPauseStatus(); return true;
+    case 'C': EditConfig(daemon); return true;
+    case 'M': daemon.Status.DetailView = !daemon.Status.DetailView; return true;
+    case 'H': ShowKeyHelp(daemon); return true;
+    case 'L': daemon.Log.LoggingEnabled = !daemon.Log.LoggingEnabled; return true;
+    case 'W': ShowInternals(daemon); return true;
+    case 'S': ScheduleStartEventNow(daemon); return true;
+    case 'E': ShowOneEvent(daemon); return true;
+    case 'R': ReadConfigAgain(daemon); return true;
+    case 'P': InvertPauseStatus(daemon); return true;
     default: return false;
     }
 }
 
 // True when the editor ran and ended with exit code 0.
-bool RunEditor()
+bool RunEditor(TDaemon& daemon)
 {
     Con().Suspend();
     SetTerminalLent(true);
-    const TRunResult result = RunAndWait("cmd.exe", "/C " + Editor + " " + ShellWord(CfgPathName), true);
+    const TRunResult result =
+        RunAndWait("cmd.exe", "/C " + daemon.Settings.Editor + " " + ShellWord(daemon.Paths.CfgPathName), true);
     SetTerminalLent(false);
     Con().Resume();
-    CheckBreak();
+    daemon.CheckBreak();
     return result.Succeeded();
 }
 
 } // namespace
 
-void HandleKey(char& key)
+void HandleKey(TDaemon& daemon, char& key)
 {
-    if (!RunCommand(UpperAscii(key)))
+    if (!RunCommand(daemon, UpperAscii(key)))
         return;
-    WriteHeader();
-    WriteStatus();
+    WriteHeader(daemon);
+    WriteStatus(daemon);
     key = ' ';
 }
 
-void EditConfig()
+void EditConfig(TDaemon& daemon)
 {
     Con().ClrScr();
-    if (!RunEditor()) {
+    if (!RunEditor(daemon)) {
         Con().WriteLn();
         Con().WriteLn("possible error from external program!");
-        Countdown(kEditorErrorSeconds);
+        Countdown(daemon.CheckBreak, kEditorErrorSeconds);
     }
-    ReadConfigAgain();
+    ReadConfigAgain(daemon);
 }
 
-void InvertPauseStatus()
+void InvertPauseStatus(TDaemon& daemon)
 {
-    const int n = AskEventNumber("Invert pause status of which event? No: ", TPromptLines::Lines3And2);
+    const int n = AskEventNumber(daemon.CheckBreak,
+        "Invert pause status of which event? No: ", TPromptLines::Lines3And2, daemon.EventTable.Count());
     if (n == 0)
         return;
-    TEvent& event = EventTable.At(n);
+    TEvent& event = daemon.EventTable.At(n);
     event.Paused = !event.Paused;
 }
 
-void ScheduleStartEventNow()
+void ScheduleStartEventNow(TDaemon& daemon)
 {
     Trace(1, "Entry: ScheduleStartEventNow");
-    const int n = AskEventNumber("Starting which event? No: ", TPromptLines::Lines3And2);
+    const int n = AskEventNumber(
+        daemon.CheckBreak, "Starting which event? No: ", TPromptLines::Lines3And2, daemon.EventTable.Count());
+    TStatus& status = daemon.Status;
     if (n != 0) {
-        TEvent& event = EventTable.At(n);
+        TEvent& event = daemon.EventTable.At(n);
         const std::string name = event.Name;
         if (event.Log)
-            LogAlways('+', "Start event by key request: " + name + ".");
+            daemon.Log.Always('+', "Start event by key request: " + name + ".");
         if (!FileFound(event.DenyPath)) {
             const std::int32_t delay = event.SemDelay;
-            event.Start();
-            LastEventName = name;
-            LastDelay = delay;
+            event.Start(daemon);
+            status.LastEventName = name;
+            status.LastDelay = delay;
         } else {
-            LogAlways('+', "Event " + name + " NOT started because DenySem " + event.DenyPath + " exist.");
-            LastEventName = "No " + std::to_string(n) + " not started (DenyPath)";
+            daemon.Log.Always('+', "Event " + name + " NOT started because DenySem " + event.DenyPath + " exist.");
+            status.LastEventName = "No " + std::to_string(n) + " not started (DenyPath)";
         }
-        LastEventTime = PassTimeText();
+        status.LastEventTime = status.PassTimeText();
     }
     Trace(1, "Done: ScheduleStartEventNow");
 }
 
-void ReadConfigAgain()
+void ShowConfigNotices(TDaemon& daemon, const std::vector<std::string>& notices)
+{
+    TConsole& con = Con();
+    for (const std::string& notice : notices) {
+        con.WriteLn();
+        con.ClrEol();
+        con.WriteLn(notice);
+        daemon.Status.LastKey = Countdown(daemon.CheckBreak, kNoticeSeconds);
+        con.WriteLn();
+    }
+}
+
+void ReadConfigAgain(TDaemon& daemon)
 {
     Trace(1, "Entry: ReadConfigAgain");
-    if (FileFound(CfgReadSem))
-        DeleteFileVerbose(CfgReadSem);
-    if (!CfgReadAgain()) {
-        LogAlways('!', "cannot open config file " + CfgPathName + ", keeping the configuration in use.");
+    const std::string& semaphore = daemon.Settings.CfgReadSem;
+    if (FileFound(semaphore))
+        DeleteFileVerbose(semaphore);
+    const auto notices = LoadConfigAgain(daemon);
+    if (!notices) {
+        daemon.Log.Always(
+            '!', "cannot open config file " + daemon.Paths.CfgPathName + ", keeping the configuration in use.");
         return;
     }
-    LogLine('#', "config read.");
-    EventTable.Sort(Now());
-    WriteHeader();
-    WriteStatus();
+    ShowConfigNotices(daemon, *notices);
+    daemon.Log.Line('#', "config read.");
+    daemon.EventTable.Sort(Now());
+    WriteHeader(daemon);
+    WriteStatus(daemon);
 }

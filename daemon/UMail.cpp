@@ -7,9 +7,8 @@
 #include "Paths.h"
 #include "Sessions.h"
 #include "ShellWords.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMailFile.h"
-#include "UThreads.h"
 #include "UUtils.h"
 #include "Uerror.h"
 #include "Ulog.h"
@@ -42,9 +41,9 @@ std::string MailText(const std::vector<std::string>& lines)
 }
 
 // A new private file of its own for each mail; an existing file or link is never reused.
-TMailFile CreateMailFile(const std::string& content)
+TMailFile CreateMailFile(const std::string& workDir, const std::string& content)
 {
-    const std::string base = JoinPath(WorkDir, "vkdtmp") + "." + std::to_string(GetProcessId()) + ".";
+    const std::string base = JoinPath(workDir, "vkdtmp") + "." + std::to_string(GetProcessId()) + ".";
     for (int attempt = 0; attempt < kMailFileAttempts; ++attempt) {
         const std::string path = base + std::to_string(mailFileCounter++);
         if (CreatePrivateFile(path, content))
@@ -54,7 +53,7 @@ TMailFile CreateMailFile(const std::string& content)
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
             break;
     }
-    throw EInOutError("cannot create mail file in " + WorkDir, kErrFileNotFound);
+    throw EInOutError("cannot create mail file in " + workDir, kErrFileNotFound);
 }
 
 // The parameter text with its first "$FILE", in any letter case, replaced; false when none.
@@ -68,43 +67,46 @@ bool BuildMailParameters(const std::string& pattern, const std::string& mailFile
     return true;
 }
 
-void SendMailFile(const TMailJob& job)
+void SendMailFile(TLog& log, const TMailJob& job)
 {
     std::string parameters;
     if (!BuildMailParameters(job.Parameters, job.MailFile.Path(), parameters)) {
-        LogAlways('!', "cannot send email, emailprg parameter is wrong; $FILE missing.");
-        LogAlways('!', "parameter was: " + job.Parameters);
+        log.Always('!', "cannot send email, emailprg parameter is wrong; $FILE missing.");
+        log.Always('!', "parameter was: " + job.Parameters);
         return;
     }
     Trace(2, "emailPrgParam: " + parameters);
-    LogAlways('#', "starting " + job.Program + " with parameters " + parameters);
+    log.Always('#', "starting " + job.Program + " with parameters " + parameters);
     // The mail program runs to its end, so the file is still there while it reads it.
     const TRunResult result = RunAndWait(job.Program, parameters, false);
     if (result.Succeeded())
-        LogAlways('+', "thread: email send ok.");
+        log.Always('+', "thread: email send ok.");
     else
-        LogAlways('!', "cannot send email; " + job.Program + " failed.");
+        log.Always('!', "cannot send email; " + job.Program + " failed.");
 }
 
 // The mail thread: runs the mail program on the file; the file goes with the job.
-void iSendEmailFile(TMailJob job)
+void iSendEmailFile(TLog& log, TMailJob job)
 {
     try {
         Trace(1, "Entry: iSendEmailFile");
-        SendMailFile(job);
+        SendMailFile(log, job);
     } catch (...) {
         // A mail thread's failure must not end the daemon; the file is still deleted.
     }
 }
 
 // A thread that does not start takes the job, and with it the file, along.
-void StartMailThread(TMailFile mailFile)
+void StartMailThread(TDaemon& daemon, TMailFile mailFile)
 {
-    TMailJob job { std::move(mailFile), EmailPrg, EmailPrgParam };
-    Threads().Start(TThreadKind::Mail, [job = std::move(job)]() mutable { iSendEmailFile(std::move(job)); });
+    TMailJob job { std::move(mailFile), daemon.Settings.EmailPrg, daemon.Settings.EmailPrgParam };
+    TLog& log = daemon.Log;
+    daemon.Threads.Start(
+        TThreadKind::Mail, [&log, job = std::move(job)]() mutable { iSendEmailFile(log, std::move(job)); });
 }
 
 struct TLogMailJob {
+    std::string WorkDir;
     std::string LogPath;
     std::string To;
     std::string From;
@@ -123,7 +125,7 @@ std::vector<std::string> TodaysLogLines(const std::string& logPath, const std::s
     return {};
 }
 
-void GatherAndSendLog(TLogMailJob job)
+void GatherAndSendLog(TLog& log, TLogMailJob job)
 {
     int year, month, day;
     DecodeDate(Date(), year, month, day);
@@ -131,51 +133,57 @@ void GatherAndSendLog(TLogMailJob job)
         "Subject: Velkodar Logfile " + std::to_string(day) + " " + MonthName(month), "" };
     for (auto& line : TodaysLogLines(job.LogPath, TwoDigits(day) + " " + MonthName(month)))
         lines.push_back(std::move(line));
-    job.Mail.MailFile = CreateMailFile(MailText(lines));
-    LogAlways('+', "sending today's logfile via email to " + job.To);
-    iSendEmailFile(std::move(job.Mail));
+    job.Mail.MailFile = CreateMailFile(job.WorkDir, MailText(lines));
+    log.Always('+', "sending today's logfile via email to " + job.To);
+    iSendEmailFile(log, std::move(job.Mail));
 }
 
 } // namespace
 
-void SendEmail(const std::string& to, const std::string& from, const std::string& subject, const std::string& body)
+void SendEmail(TDaemon& daemon, const std::string& to, const std::string& from, const std::string& subject,
+    const std::string& body)
 {
-    TMailFile mailFile = CreateMailFile(MailText({
-        "To: " + to,
-        "From: " + from,
-        "Subject: " + subject,
-        "",
-        "Hi, this is your Velkodar. I think you should know that something happend:",
-        "",
-        body,
-        "",
-        "Bye, your Velkodar.",
-    }));
-    LogAlways('+', "sending email to " + to + "+ subject " + subject);
-    StartMailThread(std::move(mailFile));
+    TMailFile mailFile = CreateMailFile(daemon.Paths.WorkDir,
+        MailText({
+            "To: " + to,
+            "From: " + from,
+            "Subject: " + subject,
+            "",
+            "Hi, this is your Velkodar. I think you should know that something happend:",
+            "",
+            body,
+            "",
+            "Bye, your Velkodar.",
+        }));
+    daemon.Log.Always('+', "sending email to " + to + "+ subject " + subject);
+    StartMailThread(daemon, std::move(mailFile));
 }
 
-void SendLogfile()
+void SendLogfile(TDaemon& daemon)
 {
-    TLogMailJob job { LogPathName, EmailTo, EmailFrom, TMailJob { TMailFile(), EmailPrg, EmailPrgParam } };
-    Threads().Start(TThreadKind::Mail, [job = std::move(job)]() mutable {
+    const TSettings& settings = daemon.Settings;
+    TLogMailJob job { daemon.Paths.WorkDir, daemon.Paths.LogPathName, settings.EmailTo, settings.EmailFrom,
+        TMailJob { TMailFile(), settings.EmailPrg, settings.EmailPrgParam } };
+    TLog& log = daemon.Log;
+    daemon.Threads.Start(TThreadKind::Mail, [&log, job = std::move(job)]() mutable {
         try {
-            GatherAndSendLog(std::move(job));
+            GatherAndSendLog(log, std::move(job));
         } catch (...) {
             // No file, no mail: a log mail that fails must not end the daemon.
         }
     });
 }
 
-void WaitForMails(int milliseconds)
+void WaitForMails(TDaemon& daemon, int milliseconds)
 {
     // A break signal cuts the wait short; the caller decides what it means.
+    TThreadRegistry& threads = daemon.Threads;
     const std::vector<TWaitSource> sources { { BreakSignalFd(), BreakPending },
-        { Threads().NoneRunningFd(TThreadKind::Mail), [] { return !MailsPending(); } } };
+        { threads.NoneRunningFd(TThreadKind::Mail), [&threads] { return threads.Running(TThreadKind::Mail) == 0; } } };
     Clock().Wait(milliseconds, sources);
 }
 
-bool MailsPending()
+bool MailsPending(const TDaemon& daemon)
 {
-    return Threads().Running(TThreadKind::Mail) > 0;
+    return daemon.Threads.Running(TThreadKind::Mail) > 0;
 }

@@ -5,14 +5,17 @@
 
 #include <string>
 
+class TDaemon;
+
 // Writes the notice into a mail file of its own and starts the mail thread with the mail
 // settings of this moment. Raises EInOutError when the file cannot be created (no thread).
-void SendEmail(const std::string& to, const std::string& from, const std::string& subject, const std::string& body);
+void SendEmail(TDaemon& daemon, const std::string& to, const std::string& from, const std::string& subject,
+    const std::string& body);
 // Takes the mail settings and LogPathName of this moment, then, in a thread of its own, gathers
 // today's log lines into a mail file and hands it to the mail thread; returns at once. Call it
 // in the thread that owns the settings (the main thread).
-void SendLogfile();
+void SendLogfile(TDaemon& daemon);
 // Waits (at most the given time) until every mail thread started so far has ended.
-void WaitForMails(int milliseconds);
+void WaitForMails(TDaemon& daemon, int milliseconds);
 // True while a mail thread has not ended.
-bool MailsPending();
+bool MailsPending(const TDaemon& daemon);

@@ -7,8 +7,8 @@
 #include "Files.h"
 #include "Paths.h"
 #include "UConfig.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
 #include "UKeys.h"
 #include "UMail.h"
 #include "UReports.h"
@@ -38,31 +38,26 @@ struct TActivityMark {
 // Tick 1's "|" is already on the screen, written with the "]" before the wait: no wake-up for it.
 constexpr TActivityMark kActivityMarks[] = { { 15, "/" }, { 30, "-" }, { 45, "\\" } };
 
-// SendLogfile copies the settings here and gathers and sends the log in a thread of its own.
-void StartLogMailThread()
-{
-    SendLogfile();
-}
-
-void ReadPassClock()
+void ReadPassClock(TStatus& status)
 {
     int hour, minute, second, msec;
     DecodeTime(Now(), hour, minute, second, msec);
-    PassHour = hour;
-    PassMinute = minute;
+    status.PassHour = hour;
+    status.PassMinute = minute;
 }
 
-void AdvanceSignHour()
+void AdvanceSignHour(TDaemon& daemon)
 {
-    SignHour += SignTime;
-    while (SignHour > 23)
-        SignHour -= 24;
+    std::int32_t& hour = daemon.Status.SignHour;
+    hour += daemon.Settings.SignTime;
+    while (hour > 23)
+        hour -= 24;
 }
 
-void ClearStatusAndRedraw()
+void ClearStatusAndRedraw(const TDaemon& daemon)
 {
     Con().ClrScr();
-    WriteStatus();
+    WriteStatus(daemon);
 }
 
 std::string StampText(std::int64_t nanoseconds)
@@ -93,30 +88,32 @@ int ExitCodeOf(const std::string& line)
     return code;
 }
 
-int ReadEndSemCode()
+int ReadEndSemCode(const std::string& path)
 {
-    std::ifstream in(EndSem, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line))
         return 0;
     return ExitCodeOf(line);
 }
 
-bool StartDueEvents()
+bool StartDueEvents(TDaemon& daemon)
 {
+    TEventTable& table = daemon.EventTable;
+    TStatus& status = daemon.Status;
     bool started = false;
-    const int n = EventTable.Count();
-    for (int i = 1; i <= n && i <= EventTable.Count(); ++i) {
-        TEvent& event = EventTable.At(i);
+    const int n = table.Count();
+    for (int i = 1; i <= n && i <= table.Count(); ++i) {
+        TEvent& event = table.At(i);
         event.CheckSemGone();
-        if (!event.Schedule())
+        if (!event.Schedule(daemon.Log))
             continue;
-        event.Start();
-        Pause(50);
+        event.Start(daemon);
+        Pause(daemon.CheckBreak, 50);
         event.UpdateNextStart();
-        LastEventName = event.Name;
-        LastDelay = event.SemDelay;
-        LastEventTime = PassTimeText();
+        status.LastEventName = event.Name;
+        status.LastDelay = event.SemDelay;
+        status.LastEventTime = status.PassTimeText();
         started = true;
     }
     return started;
@@ -140,128 +137,130 @@ std::string ShortTimeText(TDateTime moment)
     return text;
 }
 
-void NoteConsoleLost(TLoopState& state)
+void NoteConsoleLost(TDaemon& daemon, TLoopState& state)
 {
     if (state.ConsoleLostLogged || !Con().OutputLost())
         return;
     state.ConsoleLostLogged = true;
-    LogAlways('!', "console output cannot be written any more; it is dropped from now on.");
+    daemon.Log.Always('!', "console output cannot be written any more; it is dropped from now on.");
 }
 
 } // namespace
 
-TLogMailStarter StartLogMail = StartLogMailThread;
-
-void BeginSchedule(TLoopState& state)
+void BeginSchedule(TDaemon& daemon, TLoopState& state)
 {
     Trace(1, "Entry: Schedule (main func)");
-    AdvanceSignHour();
-    LastEventName = "none";
-    LastEventTime = "<no time>";
-    LastDelay = 0;
+    AdvanceSignHour(daemon);
+    TStatus& status = daemon.Status;
+    status.LastEventName = "none";
+    status.LastEventTime = "<no time>";
+    status.LastDelay = 0;
     state.SignMark = false;
     state.PreviousPassMs = RealNowMs();
-    ReadPassClock();
+    ReadPassClock(status);
     Con().ClrScr();
-    SortEvents();
-    WriteStatus();
+    SortEvents(daemon);
+    WriteStatus(daemon);
 }
 
-void RunPass(TLoopState& state)
+void RunPass(TDaemon& daemon, TLoopState& state)
 {
-    NoteConsoleLost(state);
-    ReadPassClock();
-    SortEvents();
-    if (FileFound(EndSem))
-        EndBySemaphore();
-    if (PassHour == SignHour && !state.SignMark && SignTime != 0) {
-        SignOfLife();
+    const TSettings& settings = daemon.Settings;
+    TStatus& status = daemon.Status;
+    NoteConsoleLost(daemon, state);
+    ReadPassClock(status);
+    SortEvents(daemon);
+    if (FileFound(settings.EndSem))
+        EndBySemaphore(daemon);
+    if (status.PassHour == status.SignHour && !state.SignMark && settings.SignTime != 0) {
+        SignOfLife(daemon);
         state.SignMark = true;
     }
-    if ((CheckConfig && ConfigChanged()) || FileFound(CfgReadSem))
-        ReadConfigAgain();
-    state.SignMark = PassHour == SignHour;
-    if (EmailLog && !LogMailSent && PassHour == 23 && PassMinute == 59) {
-        StartLogMail();
-        LogMailSent = true;
+    if ((settings.CheckConfig && ConfigChanged(daemon)) || FileFound(settings.CfgReadSem))
+        ReadConfigAgain(daemon);
+    state.SignMark = status.PassHour == status.SignHour;
+    if (settings.EmailLog && !status.LogMailSent && status.PassHour == 23 && status.PassMinute == 59) {
+        state.StartLogMail(daemon);
+        status.LogMailSent = true;
     }
-    LogMailSent = PassMinute == 59;
-    if (StartDueEvents()) {
-        SortEvents();
-        ClearStatusAndRedraw();
+    status.LogMailSent = status.PassMinute == 59;
+    if (StartDueEvents(daemon)) {
+        SortEvents(daemon);
+        ClearStatusAndRedraw(daemon);
     }
     if (ClockJumped(state.PreviousPassMs)) {
-        LogAlways('!',
+        daemon.Log.Always('!',
             "someone changed the time... I'm going to reread config, recalculate and resort the "
             "events now.");
-        ReadConfigAgain();
+        ReadConfigAgain(daemon);
     }
     state.PreviousPassMs = RealNowMs();
 }
 
-void Schedule()
+void Schedule(TDaemon& daemon, TLoopState& state)
 {
-    TLoopState state;
-    BeginSchedule(state);
-    while (LastKey != 'q') {
-        RunPass(state);
-        ShowActivity(&state.Watch);
+    BeginSchedule(daemon, state);
+    while (daemon.Status.LastKey != 'q') {
+        RunPass(daemon, state);
+        ShowActivity(daemon, &state.Watch);
     }
 }
 
-void SortEvents()
+void SortEvents(TDaemon& daemon)
 {
-    EventTable.Sort(Now());
+    daemon.EventTable.Sort(Now());
 }
 
-void SignOfLife()
+void SignOfLife(TDaemon& daemon)
 {
-    LogAlways('#', "nothing happened, but I am still active.");
-    AdvanceSignHour();
+    daemon.Log.Always('#', "nothing happened, but I am still active.");
+    AdvanceSignHour(daemon);
 }
 
-bool ConfigChanged()
+bool ConfigChanged(TDaemon& daemon)
 {
     Trace(2, "Entry: ConfigChanged");
-    const TFileInfo now = StatFile(CfgPathName);
+    TCfgFileInfo& info = daemon.Status.CfgFileInfo;
+    const TFileInfo now = StatFile(daemon.Paths.CfgPathName);
     // A file that is gone (for a moment, while it is replaced) keeps the configuration in use;
     // its return with a new time stamp is seen as a change.
-    const bool changed = now.Found && (now.MTimeNs != CfgFileInfo.TimeStamp || now.Size != CfgFileInfo.Size);
-    if (DebugLevel >= 3) {
-        Trace(
-            3, "ConfigFile.time = " + StampText(CfgFileInfo.TimeStamp) + " size = " + std::to_string(CfgFileInfo.Size));
+    const bool changed = now.Found && (now.MTimeNs != info.TimeStamp || now.Size != info.Size);
+    if (DebugTrace().Tracing(3)) {
+        Trace(3, "ConfigFile.time = " + StampText(info.TimeStamp) + " size = " + std::to_string(info.Size));
         Trace(3,
             "tmp.time = " + (now.Found ? StampText(now.MTimeNs) : std::string("<not found>")) +
                 " size = " + std::to_string(now.Size));
         Trace(3, changed ? "b = true" : "b = false");
     }
     if (changed) {
-        LogAlways('#', "detected config change.");
-        CfgFileInfo = { now.MTimeNs, now.Size, true };
+        daemon.Log.Always('#', "detected config change.");
+        info = { now.MTimeNs, now.Size, true };
     }
     return changed;
 }
 
-void EndBySemaphore()
+void EndBySemaphore(TDaemon& daemon)
 {
     Trace(1, "Entry: EndBySemaphore");
-    const int code = ReadEndSemCode();
-    LogLine('#', "request to end program with errorlevel " + std::to_string(code) + " by EndSemaphore.");
-    DeleteFileVerbose(EndSem);
-    EndProgram(code);
+    const std::string& semaphore = daemon.Settings.EndSem;
+    const int code = ReadEndSemCode(semaphore);
+    daemon.Log.Line('#', "request to end program with errorlevel " + std::to_string(code) + " by EndSemaphore.");
+    DeleteFileVerbose(semaphore);
+    EndProgram(daemon, code);
 }
 
-std::vector<std::string> WatchedPaths()
+std::vector<std::string> WatchedPaths(const TDaemon& daemon)
 {
-    std::vector<std::string> names { EndSem, CfgReadSem };
-    if (CheckConfig)
-        names.push_back(CfgPathName);
-    for (int i = 1; i <= EventTable.Count(); ++i)
-        names.push_back(EventTable.At(i).SemPath);
+    const TSettings& settings = daemon.Settings;
+    std::vector<std::string> names { settings.EndSem, settings.CfgReadSem };
+    if (settings.CheckConfig)
+        names.push_back(daemon.Paths.CfgPathName);
+    for (int i = 1; i <= daemon.EventTable.Count(); ++i)
+        names.push_back(daemon.EventTable.At(i).SemPath);
     return names;
 }
 
-void ShowActivity(TFileWatch* watch)
+void ShowActivity(TDaemon& daemon, TFileWatch* watch)
 {
     TConsole& con = Con();
     const TDateTime now = Now();
@@ -277,7 +276,7 @@ void ShowActivity(TFileWatch* watch)
     con.ShowLines(1, 1);
     con.GotoXY(72, 1);
     if (watch)
-        watch->Watch(WatchedPaths());
+        watch->Watch(WatchedPaths(daemon));
     // The wait ends with the pass's ticks or at the next minute's start, whichever comes first.
     const std::int64_t start = DateTimeToMs(now);
     const std::int64_t end = std::min(start + kTicksPerPass * kTickMs, (start / kMinuteMs + 1) * kMinuteMs);
@@ -287,15 +286,15 @@ void ShowActivity(TFileWatch* watch)
         const std::int64_t moment = start + tick * kTickMs;
         if (!interactive || moment >= end)
             break;
-        wake = WaitUntilMs(moment, true, watch);
+        wake = WaitUntilMs(daemon.CheckBreak, moment, true, watch);
         if (wake != TWake::Time)
             break;
         con.GotoXY(71, 1);
         con.Write(mark);
     }
     if (wake == TWake::Time)
-        wake = WaitUntilMs(end, interactive, watch);
+        wake = WaitUntilMs(daemon.CheckBreak, end, interactive, watch);
     if (wake == TWake::Key)
-        LastKey = con.ReadKey();
-    HandleKey(LastKey);
+        daemon.Status.LastKey = con.ReadKey();
+    HandleKey(daemon, daemon.Status.LastKey);
 }

@@ -1,13 +1,17 @@
 // The main loop and the event table's order.
 #pragma once
 
-#include "DateUtils.h"
 #include "FileWatch.h"
+#include "UMail.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include <cstdint>
+class TDaemon;
+
+// Starts the daily log mail without waiting for it.
+using TLogMailStarter = void (*)(TDaemon& daemon);
 
 // What lives only while the loop runs.
 struct TLoopState {
@@ -15,34 +19,31 @@ struct TLoopState {
     std::int64_t PreviousPassMs = 0; // real (UTC) time of the previous pass, RealNowMs()
     bool ConsoleLostLogged = false; // the log tells once that the console can no longer be written
     TFileWatch Watch; // the semaphore and configuration files whose change ends the idle wait
+    TLogMailStarter StartLogMail = SendLogfile; // tests may count the starts instead
 };
 
-// Runs passes until LastKey is a lower-case q.
-void Schedule();
+// Begins the schedule, then runs passes until LastKey is a lower-case q.
+void Schedule(TDaemon& daemon, TLoopState& state);
 // Before the first pass: next sign-of-life hour, status texts, first sort and status.
-void BeginSchedule(TLoopState& state);
+void BeginSchedule(TDaemon& daemon, TLoopState& state);
 // One pass without its idle wait: a console that can no longer be written noted in the log once,
 // clock, sort, end and reread semaphores, sign of life, log mail, due events, clock jump.
-void RunPass(TLoopState& state);
+void RunPass(TDaemon& daemon, TLoopState& state);
 
 // Sorts the event table for this moment (TEventTable::Sort).
-void SortEvents();
+void SortEvents(TDaemon& daemon);
 // The "still active" log line; moves SignHour on by SignTime.
-void SignOfLife();
+void SignOfLife(TDaemon& daemon);
 // True when the configuration file's time stamp or size differs from CfgFileInfo, which then
 // takes the new values. A file that cannot be found reports no change.
-bool ConfigChanged();
+bool ConfigChanged(TDaemon& daemon);
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.
-[[noreturn]] void EndBySemaphore();
+[[noreturn]] void EndBySemaphore(TDaemon& daemon);
 // The idle part of a pass: date, time and activity mark, then a wait of six seconds that ends
 // early at the next minute's start, at a key or (Watch) when a watched file appears or changes;
 // then the key command. Without an interactive console there are no marks and no keys.
-void ShowActivity(TFileWatch* watch = nullptr);
+void ShowActivity(TDaemon& daemon, TFileWatch* watch = nullptr);
 // The names whose change brings the next pass forward: the end and reread semaphores, the
 // events' start semaphores and, with CheckConfig, the configuration file.
-std::vector<std::string> WatchedPaths();
-
-// Starts the daily log mail without waiting for it; tests may replace it.
-using TLogMailStarter = void (*)();
-extern TLogMailStarter StartLogMail;
+std::vector<std::string> WatchedPaths(const TDaemon& daemon);

@@ -5,7 +5,7 @@
 #include "DateText.h"
 #include "Errors.h"
 #include "Files.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
 #include "Uerror.h"
@@ -23,22 +23,22 @@ bool IsWritten(const TEvent& event)
     return event.Unmissable && !event.RunSemOnly && Now() < event.EDateTime;
 }
 
-std::string UnmissableLines()
+std::string UnmissableLines(const TEventTable& table)
 {
     std::string content;
-    for (int n = 1; n <= EventTable.Count(); ++n) {
-        const TEvent& event = EventTable.At(n);
+    for (int n = 1; n <= table.Count(); ++n) {
+        const TEvent& event = table.At(n);
         if (IsWritten(event))
             content += event.Name + ";" + DaemonDateTimeText(event.EDateTime) + "\r\n";
     }
     return content;
 }
 
-void ColoredLine(int color, const std::string& text)
+void ColoredLine(const TSettings& settings, int color, const std::string& text)
 {
     Con().TextColor(color);
     Con().WriteLn(text);
-    Con().TextColor(TextColor);
+    Con().TextColor(settings.TextColor);
 }
 
 // A line without ";" is all moment text and stands for no event.
@@ -50,74 +50,76 @@ void SplitMissedLine(const std::string& line, std::string& name, std::string& mo
     moment = named ? line.substr(pos + 1) : line;
 }
 
-void StartIfMissed(const std::string& name, const std::string& momentText, int position)
+void StartIfMissed(TDaemon& daemon, const std::string& name, const std::string& momentText, int position)
 {
     const TDateTime moment = DaemonStrToDateTime(momentText);
     if (moment < Now() && position > 0) {
-        ColoredLine(InfoColor, "  found missed event: " + name + " starting it...");
-        LogAlways('+', "found missed event: " + name + " starting it...");
-        EventTable.At(position).Start();
-        Pause(kMissedStartPauseMs);
+        ColoredLine(daemon.Settings, daemon.Settings.InfoColor, "  found missed event: " + name + " starting it...");
+        daemon.Log.Always('+', "found missed event: " + name + " starting it...");
+        daemon.EventTable.At(position).Start(daemon);
+        Pause(daemon.CheckBreak, kMissedStartPauseMs);
     }
 }
 
-void ProofMissedLine(const std::string& line)
+void ProofMissedLine(TDaemon& daemon, const std::string& line)
 {
     std::string name, moment;
     bool named = false;
     SplitMissedLine(line, name, moment, named);
-    if (DebugLevel >= 2)
+    if (DebugTrace().DebugLevel >= 2)
         Con().WriteLn("ReadUmissableFile s1 >" + name + "< s2 >" + moment + "<");
     try {
-        StartIfMissed(name, moment, named ? FindEventExact(name) : 0);
+        StartIfMissed(daemon, name, moment, named ? FindEventExact(daemon.EventTable, name) : 0);
     } catch (const EControlC&) {
         throw;
     } catch (const std::exception&) {
-        ColoredLine(WarnColor, "  Error while converting a line from velkodar.mis.");
-        Pause(kMissedStartPauseMs);
+        ColoredLine(daemon.Settings, daemon.Settings.WarnColor, "  Error while converting a line from velkodar.mis.");
+        Pause(daemon.CheckBreak, kMissedStartPauseMs);
     }
 }
 
 } // namespace
 
-void WriteUnmissableEvents()
+void WriteUnmissableEvents(TDaemon& daemon)
 {
     Trace(1, "Entry: WriteUnmissableEvents");
+    const std::string& path = daemon.Paths.MissPathName;
     // Written whole or not at all, so an interrupted end never leaves a cut file behind.
     bool written = true;
     try {
-        WriteFileAtomic(MissPathName, UnmissableLines());
+        WriteFileAtomic(path, UnmissableLines(daemon.EventTable));
     } catch (const EInOutError&) {
         written = false;
     }
     if (!written) {
-        Trace(1, "  cannot create file: " + MissPathName);
-        LogLine('!', "cannot create unmissable file: " + MissPathName);
+        Trace(1, "  cannot create file: " + path);
+        daemon.Log.Line('!', "cannot create unmissable file: " + path);
     } else {
-        Trace(3, "  written umissable events to: " + MissPathName + " ok.");
-        LogLine('+', "written umissable events to: " + MissPathName + " ok.");
+        Trace(3, "  written umissable events to: " + path + " ok.");
+        daemon.Log.Line('+', "written umissable events to: " + path + " ok.");
     }
     Trace(1, "Done: WriteUnmissableEvents");
 }
 
-void ProofUnmissableEvents()
+void ProofUnmissableEvents(TDaemon& daemon)
 {
     Trace(1, "Entry: ProofUnmissableEvents");
+    const std::string& path = daemon.Paths.MissPathName;
     std::vector<std::string> lines;
-    if (ReadTextLines(MissPathName, lines)) {
+    if (ReadTextLines(path, lines)) {
         for (const auto& line : lines)
-            ProofMissedLine(line);
+            ProofMissedLine(daemon, line);
     } else {
-        Trace(1, "cannot open unmissable-file: " + MissPathName);
-        LogAlways('!', "cannot open unmissable-file: " + MissPathName);
+        Trace(1, "cannot open unmissable-file: " + path);
+        daemon.Log.Always('!', "cannot open unmissable-file: " + path);
     }
-    WriteUnmissableEvents();
+    WriteUnmissableEvents(daemon);
 }
 
-int FindEventExact(const std::string& name)
+int FindEventExact(const TEventTable& table, const std::string& name)
 {
-    for (int n = 1; n <= EventTable.Count(); ++n)
-        if (EventTable.Get(n) && EventTable.At(n).Name == name)
+    for (int n = 1; n <= table.Count(); ++n)
+        if (table.Get(n) && table.At(n).Name == name)
             return n;
     return 0;
 }

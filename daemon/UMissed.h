@@ -3,8 +3,11 @@
 
 #include <string>
 
-void WriteUnmissableEvents();
+class TDaemon;
+class TEventTable;
+
+void WriteUnmissableEvents(TDaemon& daemon);
 // Starts missed unmissable events once each, then rewrites the file.
-void ProofUnmissableEvents();
+void ProofUnmissableEvents(TDaemon& daemon);
 // Position of the first event whose name equals the text exactly; 0 when none does.
-int FindEventExact(const std::string& name);
+int FindEventExact(const TEventTable& table, const std::string& name);

@@ -1,7 +1,6 @@
 #include "UPrompts.h"
 
 #include "Console.h"
-#include "UVelkoBase.h"
 #include "UWaits.h"
 
 #include <charconv>
@@ -31,7 +30,7 @@ int ParseEventNumber(const std::string& text)
 
 } // namespace
 
-char Countdown(int seconds)
+char Countdown(const TBreakCheck& checkBreak, int seconds)
 {
     TConsole& con = Con();
     const int x = con.WhereX();
@@ -43,7 +42,7 @@ char Countdown(int seconds)
         con.GotoXY(x, y);
         con.Write(std::to_string(seconds - step) + " seconds.  ");
         const std::int64_t next = step == seconds ? 1000LL * seconds : 1000LL * (step + 1) - 100;
-        if (WaitUntilMs(start + next, true, nullptr) == TWake::Key) {
+        if (WaitUntilMs(checkBreak, start + next, true, nullptr) == TWake::Key) {
             key = con.ReadKey();
             break;
         }
@@ -52,13 +51,13 @@ char Countdown(int seconds)
     return key;
 }
 
-void ReadLineTimed(std::string& text, int seconds)
+void ReadLineTimed(const TBreakCheck& checkBreak, std::string& text, int seconds)
 {
     TConsole& con = Con();
     text.clear();
     const int startX = con.WhereX();
     const std::int64_t end = NowMs() + 1000LL * seconds;
-    while (WaitUntilMs(end, true, nullptr) == TWake::Key) {
+    while (WaitUntilMs(checkBreak, end, true, nullptr) == TWake::Key) {
         const char key = con.ReadKey();
         if (key == '\r' || key == '\n')
             return;
@@ -77,14 +76,14 @@ void ReadLineTimed(std::string& text, int seconds)
     }
 }
 
-void ShowMessageWait(const std::string& text, int milliseconds)
+void ShowMessageWait(const TBreakCheck& checkBreak, const std::string& text, int milliseconds)
 {
     Con().ClrEol();
     Con().WriteLn(text);
-    Pause(milliseconds);
+    Pause(checkBreak, milliseconds);
 }
 
-int AskEventNumber(const std::string& prompt, TPromptLines lines)
+int AskEventNumber(const TBreakCheck& checkBreak, const std::string& prompt, TPromptLines lines, int eventCount)
 {
     TConsole& con = Con();
     if (lines == TPromptLines::Lines3And2) {
@@ -95,14 +94,14 @@ int AskEventNumber(const std::string& prompt, TPromptLines lines)
     con.ClrEol();
     con.Write(prompt);
     std::string answer;
-    ReadLineTimed(answer, kPromptSeconds);
+    ReadLineTimed(checkBreak, answer, kPromptSeconds);
     con.WriteLn();
     const int n = ParseEventNumber(answer);
-    if (n >= 1 && n <= EventTable.Count())
+    if (n >= 1 && n <= eventCount)
         return n;
     if (lines == TPromptLines::Line2)
         con.ClrEol();
     con.WriteLn("There is no event with this number.");
-    Pause(kNoEventPauseMs);
+    Pause(checkBreak, kNoEventPauseMs);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "CrashSignals.h"
 #include "DateUtils.h"
 #include "Errors.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMail.h"
 #include "Ulog.h"
 #include "WriteAll.h"
@@ -76,9 +76,9 @@ constexpr std::size_t kPathSize = 4096;
 char crashLogPaths[2][kPathSize];
 std::atomic<int> crashLogSlot { -1 }; // -1: no log yet
 
-void NoteCrashLog()
+void NoteCrashLog(const TLog& daemonLog)
 {
-    const TLogfile* log = LogFile.get();
+    const TLogfile* log = daemonLog.LogFile.get();
     const int active = crashLogSlot.load();
     if (!log || log->FileName().size() >= kPathSize) {
         crashLogSlot.store(-1);
@@ -92,10 +92,10 @@ void NoteCrashLog()
 }
 
 // A log line that cannot be written is dropped; the report goes on.
-void ReportLog(char kind, const char* text)
+void ReportLog(TDaemon& daemon, char kind, const char* text)
 {
     try {
-        LogAlways(kind, text);
+        daemon.Log.Always(kind, text);
     } catch (...) {
     }
 }
@@ -110,26 +110,27 @@ void WriteHelpBlock()
 }
 
 // The trap mail, handed to its mail program before the process ends.
-void SendTrapMail()
+void SendTrapMail(TDaemon& daemon)
 {
-    if (!EmailOnTrap)
+    const TSettings& settings = daemon.Settings;
+    if (!settings.EmailOnTrap)
         return;
     try {
-        SendEmail(EmailTo, EmailFrom, kTrapSubject, kTrapText);
+        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, kTrapSubject, kTrapText);
     } catch (...) {
         return;
     }
-    WaitForMails(kMailHandOverMs);
+    WaitForMails(daemon, kMailHandOverMs);
 }
 
-void WriteRowScreen(const TCrashRow& row)
+void WriteRowScreen(TDaemon& daemon, const TCrashRow& row)
 {
     TConsole& con = Con();
     con.ClrScr();
-    con.TextColor(WarnColor);
+    con.TextColor(daemon.Settings.WarnColor);
     con.WriteLn();
     con.WriteLn(kHeading);
-    ReportLog('!', kFirstLogLine);
+    ReportLog(daemon, '!', kFirstLogLine);
     for (const char* line : row.Screen)
         if (line)
             con.WriteLn(line);
@@ -263,23 +264,23 @@ int CrashRowOf(std::exception_ptr error)
     }
 }
 
-void ReportCrashRow(int row)
+void ReportCrashRow(TDaemon& daemon, int row)
 {
     const TCrashRow& entry = kCrashTable[row >= 1 && row <= kCrashRows ? row : CrashRow::Unknown];
     try {
-        WriteRowScreen(entry);
+        WriteRowScreen(daemon, entry);
         if (entry.Log)
-            ReportLog('!', entry.Log);
+            ReportLog(daemon, '!', entry.Log);
         WriteHelpBlock();
     } catch (...) {
         // Even without memory for the screen, the closing line and the exit follow.
     }
-    ReportLog('=', kClosingLogLine);
-    SendTrapMail();
+    ReportLog(daemon, '=', kClosingLogLine);
+    SendTrapMail(daemon);
     ExitProgram(1);
 }
 
-void ReportException(std::exception_ptr error)
+void ReportException(TDaemon& daemon, std::exception_ptr error)
 {
     if (error) {
         try {
@@ -289,22 +290,22 @@ void ReportException(std::exception_ptr error)
         } catch (...) {
         }
     }
-    ReportCrashRow(CrashRowOf(error));
+    ReportCrashRow(daemon, CrashRowOf(error));
 }
 
-void ReportConfigError()
+void ReportConfigError(TDaemon& daemon)
 {
     try {
         TConsole& con = Con();
         for (const char* line : kConfigErrorLines)
             con.WriteLn(line);
         con.WriteLn();
-        ReportLog('!', kConfigErrorLog);
+        ReportLog(daemon, '!', kConfigErrorLog);
         WriteHelpBlock();
     } catch (...) {
     }
-    ReportLog('=', kClosingLogLine);
-    SendTrapMail();
+    ReportLog(daemon, '=', kClosingLogLine);
+    SendTrapMail(daemon);
     ExitProgram(1);
 }
 
@@ -337,17 +338,16 @@ void InstallSignalHandlers()
     mainThread = std::this_thread::get_id();
     mainThreadKnown = true;
     NoteUtcOffset();
-    NoteCrashLog();
     InstallCrashSignals(OnFatal);
 }
 
-void CheckBreak()
+void CheckBreak(const TDaemon& daemon)
 {
     if (mainThreadKnown && std::this_thread::get_id() != mainThread)
         return;
     // Keeps what the fatal-signal report needs up to date.
     NoteUtcOffset();
-    NoteCrashLog();
+    NoteCrashLog(daemon.Log);
     if (TakeBreakSignal())
         throw EControlC("ControlC");
 }

@@ -3,10 +3,11 @@
 #include "Clock.h"
 #include "Console.h"
 #include "DateText.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
+#include "Uerror.h"
 
 #include <algorithm>
 #include <array>
@@ -50,20 +51,20 @@ void MoveToColumn(int column)
     Con().GotoXY(column, Con().WhereY());
 }
 
-int ScreenLinesOfMode()
+int ScreenLinesOfMode(const TSettings& settings)
 {
     int lines = kNormalLines;
-    if (LargeScreen)
+    if (settings.LargeScreen)
         lines = kLargeLines;
-    if (SmallScreen)
+    if (settings.SmallScreen)
         lines = kNormalLines;
     return lines;
 }
 
-std::string EventNumberText(int n)
+std::string EventNumberText(int n, int count)
 {
     const std::string text = std::to_string(n);
-    return EventTable.Count() > 9 && n < 10 ? " " + text : text;
+    return count > 9 && n < 10 ? " " + text : text;
 }
 
 void WriteDetailLines(const TEvent& event)
@@ -73,13 +74,13 @@ void WriteDetailLines(const TEvent& event)
     con.WriteLn("  params : " + event.Parameters);
 }
 
-void WriteWaitLines()
+void WriteWaitLines(const TDaemon& daemon)
 {
     TConsole& con = Con();
     con.WriteLn();
     con.WriteLn("Press any key to let Velkodar do its work again.");
     con.Write("Velkodar will do its work again automatically in: ");
-    Countdown(30);
+    Countdown(daemon.CheckBreak, 30);
 }
 
 std::string RunOnDaysText(const TEvent& event)
@@ -91,7 +92,7 @@ std::string RunOnDaysText(const TEvent& event)
     return text;
 }
 
-void WriteOneEvent(int n, const TEvent& event)
+void WriteOneEvent(const TDaemon& daemon, int n, const TEvent& event)
 {
     TConsole& con = Con();
     con.WriteLn();
@@ -124,20 +125,20 @@ void WriteOneEvent(int n, const TEvent& event)
     con.WriteLn("Run minimized   : " + BoolText(event.Min));
     con.WriteLn();
     con.Write("waiting...");
-    Countdown(45);
+    Countdown(daemon.CheckBreak, 45);
 }
 
 // Time text under one day, else the date-and-time text of the difference as a moment.
-std::string UptimeText()
+std::string UptimeText(TDateTime startTime)
 {
-    const TDateTime uptime = std::max(0.0, Now() - StartTime);
+    const TDateTime uptime = std::max(0.0, Now() - startTime);
     return std::trunc(uptime) == 0.0 ? DaemonTimeText(uptime) : DaemonDateTimeText(uptime);
 }
 
 // Day-month-year hour:minute:second of the file's time stamp, seconds in steps of two.
-std::string CfgFileDateText()
+std::string CfgFileDateText(const TCfgFileInfo& info)
 {
-    const TDateTime stamp = LocalDateTimeOfEpochNs(CfgFileInfo.TimeStamp);
+    const TDateTime stamp = LocalDateTimeOfEpochNs(info.TimeStamp);
     int year, month, day, hour, minute, second, msec;
     DecodeDate(stamp, year, month, day);
     DecodeTime(stamp, hour, minute, second, msec);
@@ -146,58 +147,61 @@ std::string CfgFileDateText()
         std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
 }
 
-void WriteEmailLines()
+void WriteEmailLines(const TSettings& settings)
 {
     TConsole& con = Con();
+    const TSettings& s = settings;
     std::string flags;
-    if (EmailOnStart)
+    if (s.EmailOnStart)
         flags += " [onStart]";
-    if (EmailOnTrap)
+    if (s.EmailOnTrap)
         flags += " [onTrap]";
-    if (EmailOnEnd)
+    if (s.EmailOnEnd)
         flags += " [onEnd]";
-    if (EmailLog)
+    if (s.EmailLog)
         flags += " [LogFile daily at 23:59]";
     if (flags.empty()) {
         con.WriteLn("Email             : <nothing>.");
         return;
     }
     con.WriteLn("Email             :" + flags + ".");
-    con.WriteLn("sending to        : " + EmailTo);
-    con.WriteLn("sending from      : " + EmailFrom);
-    con.WriteLn("program           : " + EmailPrg + " " + EmailPrgParam);
+    con.WriteLn("sending to        : " + s.EmailTo);
+    con.WriteLn("sending from      : " + s.EmailFrom);
+    con.WriteLn("program           : " + s.EmailPrg + " " + s.EmailPrgParam);
 }
 
 } // namespace
 
-void WriteHeader()
+void WriteHeader(const TDaemon& daemon)
 {
     TConsole& con = Con();
-    con.SetMode(ScreenLinesOfMode());
+    const TSettings& settings = daemon.Settings;
+    con.SetMode(ScreenLinesOfMode(settings));
     con.HoldLines(true);
-    con.TextBackground(BackColor);
+    con.TextBackground(settings.BackColor);
     con.ClrScr();
-    con.TextColor(InfoColor);
+    con.TextColor(settings.InfoColor);
     con.GotoXY(1, 1);
     con.Write(std::string("Velkodar ") + VersionText);
     con.GotoXY(40, 1);
     con.Write("Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
     con.GotoXY(1, 2);
-    con.Write("No. of Events: " + std::to_string(EventTable.Count()));
+    con.Write("No. of Events: " + std::to_string(daemon.EventTable.Count()));
     WriteGreeting(40, 2);
     con.GotoXY(1, 3);
     con.Write(std::string(TConsole::Columns, kHorizontalLine));
-    if (DebugLevel > 0) {
+    const int debugLevel = DebugTrace().DebugLevel;
+    if (debugLevel > 0) {
         con.GotoXY(2, 3);
-        con.Write(" Debug Mode Level " + std::to_string(DebugLevel) + " ");
+        con.Write(" Debug Mode Level " + std::to_string(debugLevel) + " ");
     }
     con.GotoXY(39, 3);
-    con.Write(LoggingEnabled ? " Logging enabled " : " Logging disabled ");
+    con.Write(daemon.Log.LoggingEnabled ? " Logging enabled " : " Logging disabled ");
     con.HoldLines(false);
     con.ShowLines(1, 3);
     con.Window(1, 4, TConsole::Columns, con.Lines());
     con.GotoXY(1, 1);
-    con.TextColor(TextColor);
+    con.TextColor(settings.TextColor);
 }
 
 void WriteGreeting(int column, int line)
@@ -210,10 +214,12 @@ void WriteGreeting(int column, int line)
             Con().WriteLn(greeting.Text);
 }
 
-void WriteStatus()
+void WriteStatus(const TDaemon& daemon)
 {
     TConsole& con = Con();
-    con.TextColor(TextColor);
+    const TStatus& status = daemon.Status;
+    const TEventTable& table = daemon.EventTable;
+    con.TextColor(daemon.Settings.TextColor);
     // The first line is complete once the idle wait has put in the date and time.
     con.HoldLines(true);
     con.Write("Date: ");
@@ -222,19 +228,19 @@ void WriteStatus()
     MoveToColumn(60);
     con.WriteLn("Activity: [|]");
     con.HoldLines(false);
-    con.WriteLn("Last event scheduled: " + LastEventName + " at " + LastEventTime +
-        (LastDelay > 0 ? " (Delay " + std::to_string(LastDelay) + " min.)." : " (no delay)."));
+    con.WriteLn("Last event scheduled: " + status.LastEventName + " at " + status.LastEventTime +
+        (status.LastDelay > 0 ? " (Delay " + std::to_string(status.LastDelay) + " min.)." : " (no delay)."));
     con.Write("Next event: 1: ");
-    if (EventTable.Count() < 1 || !EventTable.Get(1)) {
+    if (table.Count() < 1 || !table.Get(1)) {
         con.WriteLn();
         return;
     }
-    WriteEventLine(EventTable.At(1));
-    for (int n = 2; n <= EventTable.Count(); ++n) {
-        const TEvent& event = EventTable.At(n);
-        con.Write("Event " + EventNumberText(n) + ": ");
+    WriteEventLine(table.At(1));
+    for (int n = 2; n <= table.Count(); ++n) {
+        const TEvent& event = table.At(n);
+        con.Write("Event " + EventNumberText(n, table.Count()) + ": ");
         WriteEventLine(event);
-        if (DetailView)
+        if (status.DetailView)
             WriteDetailLines(event);
     }
 }
@@ -246,16 +252,17 @@ void WriteEventLine(const TEvent& event)
     Con().WriteLn(event.NextStartText());
 }
 
-void ShowOneEvent()
+void ShowOneEvent(const TDaemon& daemon)
 {
-    const int n = AskEventNumber("Show which event? No: ", TPromptLines::Line2);
+    const int n =
+        AskEventNumber(daemon.CheckBreak, "Show which event? No: ", TPromptLines::Line2, daemon.EventTable.Count());
     if (n == 0)
         return;
     Con().ClrScr();
-    WriteOneEvent(n, EventTable.At(n));
+    WriteOneEvent(daemon, n, daemon.EventTable.At(n));
 }
 
-void ShowKeyHelp()
+void ShowKeyHelp(const TDaemon& daemon)
 {
     TConsole& con = Con();
     con.ClrScr();
@@ -271,33 +278,37 @@ void ShowKeyHelp()
     con.WriteLn("press 's' to start an event right now.");
     con.WriteLn("press 'w' to show some internal parameters.");
     con.WriteLn("press 'p' to pause an event or to reactivate a paused event.");
-    WriteWaitLines();
+    WriteWaitLines(daemon);
 }
 
-void ShowInternals()
+void ShowInternals(const TDaemon& daemon)
 {
     TConsole& con = Con();
+    const TSettings& settings = daemon.Settings;
+    const TPaths& paths = daemon.Paths;
+    const TCfgFileInfo& info = daemon.Status.CfgFileInfo;
+    const TDateTime startTime = daemon.Status.StartTime;
     con.ClrScr();
     con.WriteLn("Some internal parameters:");
-    con.WriteLn("Velkodar startet  : " + DaemonDateTimeText(StartTime) + ", online for: " + UptimeText());
-    con.WriteLn("VelkodarPath      : " + WorkDir);
-    con.Write("ConfigPath        : " + CfgPathName);
+    con.WriteLn("Velkodar startet  : " + DaemonDateTimeText(startTime) + ", online for: " + UptimeText(startTime));
+    con.WriteLn("VelkodarPath      : " + paths.WorkDir);
+    con.Write("ConfigPath        : " + paths.CfgPathName);
     MoveToColumn(50);
-    con.WriteLn("CheckConfig       : " + EnabledText(CheckConfig));
-    con.Write("ConfigFile Date   : " + CfgFileDateText());
+    con.WriteLn("CheckConfig       : " + EnabledText(settings.CheckConfig));
+    con.Write("ConfigFile Date   : " + CfgFileDateText(info));
     MoveToColumn(50);
-    con.WriteLn("ConfigFile Size   : " + std::to_string(CfgFileInfo.Size));
-    con.Write("LogPath           : " + LogPathName);
+    con.WriteLn("ConfigFile Size   : " + std::to_string(info.Size));
+    con.Write("LogPath           : " + paths.LogPathName);
     MoveToColumn(50);
-    con.WriteLn("Logging           : " + EnabledText(LoggingEnabled));
-    con.WriteLn("MissPath          : " + MissPathName);
-    con.WriteLn("EndSemPath        : " + EndSem);
-    con.WriteLn("SignTime          : " + std::to_string(SignTime));
-    con.Write("Editor            : " + Editor);
+    con.WriteLn("Logging           : " + EnabledText(daemon.Log.LoggingEnabled));
+    con.WriteLn("MissPath          : " + paths.MissPathName);
+    con.WriteLn("EndSemPath        : " + settings.EndSem);
+    con.WriteLn("SignTime          : " + std::to_string(settings.SignTime));
+    con.Write("Editor            : " + settings.Editor);
     MoveToColumn(50);
-    con.WriteLn("Shutdown          : " + EnabledText(Shutdown));
-    WriteEmailLines();
-    WriteWaitLines();
+    con.WriteLn("Shutdown          : " + EnabledText(settings.Shutdown));
+    WriteEmailLines(settings);
+    WriteWaitLines(daemon);
 }
 
 void ShowUsage()

@@ -1,14 +1,15 @@
 // The daemon's console screens.
 #pragma once
 
+class TDaemon;
 class TEvent;
 
-void WriteHeader();
+void WriteHeader(const TDaemon& daemon);
 void WriteGreeting(int column, int line);
-void WriteStatus();
+void WriteStatus(const TDaemon& daemon);
 void WriteEventLine(const TEvent& event);
-void ShowOneEvent();
-void ShowKeyHelp();
-void ShowInternals();
+void ShowOneEvent(const TDaemon& daemon);
+void ShowKeyHelp(const TDaemon& daemon);
+void ShowInternals(const TDaemon& daemon);
 // Writes the usage text and ends the process with exit code 0.
 [[noreturn]] void ShowUsage();

@@ -5,8 +5,7 @@
 #include "Paths.h"
 #include "Sessions.h"
 #include "ShellWords.h"
-#include "UGlobals.h"
-#include "UThreads.h"
+#include "UDaemon.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
@@ -39,62 +38,64 @@ TStartData CopyStartData(const TEvent& e)
 }
 
 // A start line: only when the event logs and logging is enabled.
-void StartLog(const TStartData& data, char kind, const std::string& text)
+void StartLog(TLog& log, const TStartData& data, char kind, const std::string& text)
 {
-    if (data.Log && LoggingEnabled)
-        LogAlways(kind, text);
+    if (data.Log)
+        log.Line(kind, text);
 }
 
-void HandleStartSemaphore(const TStartData& data)
+void HandleStartSemaphore(TLog& log, const TStartData& data)
 {
     if (!FileFound(data.SemPath))
         return;
-    StartLog(data, '+', "detected semaphore: " + data.SemPath);
+    StartLog(log, data, '+', "detected semaphore: " + data.SemPath);
     if (data.DelSemAfterStart) {
-        StartLog(data, '+', "deleted semaphore: " + data.SemPath);
+        StartLog(log, data, '+', "deleted semaphore: " + data.SemPath);
         DeleteFileCode(data.SemPath); // a failure is not reported
     }
 }
 
-void WaitSemaphoreDelay(const TStartData& data)
+void WaitSemaphoreDelay(TLog& log, const TStartData& data)
 {
     if (data.SemDelay <= 0 || !data.SemSeen)
         return;
-    StartLog(data, '+',
+    StartLog(log, data, '+',
         "starting event " + data.Name + " in " + std::to_string(data.SemDelay) +
             (data.SemDelay == 1 ? " minute..." : " minutes..."));
     for (std::int32_t minute = 0; minute < data.SemDelay; ++minute)
         SleepMs(kMinuteMs);
 }
 
-void WriteBack(const std::string& name, std::int32_t sessionId)
+void WriteBack(TEventTable& table, const std::string& name, std::int32_t sessionId)
 {
-    EventTable.WithEvent(name, [sessionId](TEvent& live) {
+    table.WithEvent(name, [sessionId](TEvent& live) {
         live.LastSessID = sessionId;
         if (live.DelSemAfterStart)
             live.SemSeen = false;
     });
 }
 
-void StartAsSession(const TStartData& data)
+void StartAsSession(TDaemon& daemon, const TStartData& data)
 {
+    TLog& log = daemon.Log;
     std::int32_t sessionId = 0;
     std::string message;
     if (StartSession(data.Type, data.Name, data.Program, data.Parameters, data.Min, data.Related, sessionId, message)) {
-        StartLog(data, '+', message);
-        WriteBack(data.Name, sessionId);
+        StartLog(log, data, '+', message);
+        WriteBack(daemon.EventTable, data.Name, sessionId);
     } else {
-        LogLine('!', "Event " + data.Name + " error: " + message);
+        log.Line('!', "Event " + data.Name + " error: " + message);
     }
 }
 
-void RunStart(const TStartData& data)
+void RunStart(TDaemon& daemon, const TStartData& data)
 {
-    HandleStartSemaphore(data);
-    WaitSemaphoreDelay(data);
-    StartLog(data, '+', "StartEvent: " + data.Name + ", day: " + DayName(DayOfWeek(Date()) - 1));
-    StartLog(data, '=', "Program   : " + data.Program);
-    StartLog(data, '=', "Parameters: " + data.Parameters);
+    TLog& log = daemon.Log;
+    HandleStartSemaphore(log, data);
+    WaitSemaphoreDelay(log, data);
+    StartLog(log, data, '+', "StartEvent: " + data.Name + ", day: " + DayName(DayOfWeek(Date()) - 1));
+    StartLog(log, data, '=', "Program   : " + data.Program);
+    StartLog(log, data, '=', "Parameters: " + data.Parameters);
     if (data.Type == 's') {
         OpenWPSObject(data.Program);
     } else if (data.Type == 't') {
@@ -103,15 +104,15 @@ void RunStart(const TStartData& data)
         StartSession('f', kDetachTitle, "cmd.exe", "/c detach " + data.Program + " " + data.Parameters, true,
             data.Related, sessionId, message);
     } else {
-        StartAsSession(data);
+        StartAsSession(daemon, data);
     }
 }
 
 // The last word of a start thread that failed inside: a log line when the log can take it.
-void ReportStartFailure(const std::string& name, const std::string& what)
+void ReportStartFailure(TLog& log, const std::string& name, const std::string& what)
 {
     try {
-        LogLine('!', "Event " + name + " error: " + what);
+        log.Line('!', "Event " + name + " error: " + what);
     } catch (...) {
         // The log itself failed; nothing is left to tell it to.
     }
@@ -140,32 +141,32 @@ std::string ThreadIdText(const std::thread::id& id)
 
 } // namespace
 
-void StartEvent(TStartData data)
+void StartEvent(TDaemon& daemon, TStartData data)
 {
     try {
-        RunStart(data);
+        RunStart(daemon, data);
     } catch (const std::exception& error) {
-        ReportStartFailure(data.Name, error.what());
+        ReportStartFailure(daemon.Log, data.Name, error.what());
     } catch (...) {
-        ReportStartFailure(data.Name, "unknown exception");
+        ReportStartFailure(daemon.Log, data.Name, "unknown exception");
     }
 }
 
-void TEvent::Start()
+void TEvent::Start(TDaemon& daemon)
 {
     Trace(1, "Entry: TEvent.Start, EName=" + Name);
     if (!Type.empty() && (Type[0] == 'k' || Type[0] == 'K')) {
         Trace(3, "  killing event " + Program);
-        KillEvent(Program);
+        KillEvent(daemon, Program);
     } else {
         Trace(3, "  starting thread for " + Name);
         TStartData data = CopyStartData(*this);
         try {
-            const std::thread::id id = Threads().Start(
-                TThreadKind::Start, [data = std::move(data)]() mutable { StartEvent(std::move(data)); });
+            const std::thread::id id = daemon.Threads.Start(TThreadKind::Start,
+                [&daemon, data = std::move(data)]() mutable { StartEvent(daemon, std::move(data)); });
             Trace(3, "  Thread started, ID=" + ThreadIdText(id));
         } catch (const std::system_error& error) {
-            LogLine('!', "Event " + Name + " error: cannot start thread: " + error.what());
+            daemon.Log.Line('!', "Event " + Name + " error: cannot start thread: " + error.what());
         }
     }
     Trace(1, "Done: TEvent.Start");
@@ -199,29 +200,25 @@ bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string
     return false;
 }
 
-void KillEvent(const std::string& name)
+void KillEvent(TDaemon& daemon, const std::string& name)
 {
+    TLog& log = daemon.Log;
     std::int32_t sessionId = 0;
-    if (!EventTable.WithEvent(name, [&sessionId](const TEvent& event) { sessionId = event.LastSessID; }))
+    if (!daemon.EventTable.WithEvent(name, [&sessionId](const TEvent& event) { sessionId = event.LastSessID; }))
         return;
     if (sessionId <= 0) {
-        LogAlways('!', "cannot kill event: no session ID.");
+        log.Always('!', "cannot kill event: no session ID.");
         return;
     }
-    LogAlways('+', "killing event " + name + "...");
+    log.Always('+', "killing event " + name + "...");
     const int code = StopSession(static_cast<std::uint32_t>(sessionId));
     if (code == 0)
-        LogAlways('+', "event killed.");
+        log.Always('+', "event killed.");
     else
-        LogAlways('!', "cannot kill event :-(; DosStopSession returns: " + std::to_string(code));
+        log.Always('!', "cannot kill event :-(; DosStopSession returns: " + std::to_string(code));
 }
 
 bool OpenWPSObject(const std::string& id)
 {
     return OpenDesktopObject(id);
-}
-
-void WaitForStartThreads()
-{
-    Threads().WaitAll(TThreadKind::Start);
 }

@@ -19,9 +19,11 @@ struct TStartData {
     std::int32_t SemDelay = 0;
 };
 
+class TDaemon;
+
 // The start thread's body: start semaphore, semaphore delay, start lines, then the start by
 // type letter; a session id is written back into the live event of that name. Raises nothing.
-void StartEvent(TStartData data);
+void StartEvent(TDaemon& daemon, TStartData data);
 
 // Starts the program as a session in its own directory. The type letter, title and minimised
 // flag have no window to act on. True when it started; Message says what happened, SessionId
@@ -30,10 +32,7 @@ bool StartSession(char type, const std::string& title, const std::string& progra
     bool min, bool related, std::int32_t& sessionId, std::string& message);
 
 // Stops the session of the event of that name (ASCII case ignored); logs the outcome.
-void KillEvent(const std::string& name);
+void KillEvent(TDaemon& daemon, const std::string& name);
 
 // Opens the desktop object in its default view; true when the open request was accepted.
 bool OpenWPSObject(const std::string& id);
-
-// Blocks until every start thread begun so far has ended.
-void WaitForStartThreads();

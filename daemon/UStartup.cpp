@@ -5,8 +5,10 @@
 #include "CountrySettings.h"
 #include "Files.h"
 #include "Paths.h"
+#include "UConfig.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
+#include "UKeys.h"
 #include "UMail.h"
 #include "UPrompts.h"
 #include "UScreens.h"
@@ -20,139 +22,154 @@
 
 namespace {
 
-void WarnLines(const std::vector<std::string>& lines)
+void WarnLines(const TSettings& settings, const std::vector<std::string>& lines)
 {
-    Con().TextColor(WarnColor);
+    Con().TextColor(settings.WarnColor);
     for (const auto& line : lines)
         Con().WriteLn(line);
-    Con().TextColor(TextColor);
+    Con().TextColor(settings.TextColor);
 }
 
-void ReadOneArgument(const std::string& arg)
+void ReadOneArgument(TDaemon& daemon, const std::string& arg)
 {
     const std::string head = arg.substr(0, 2);
     if (head == "-c")
-        CfgPathName = arg.size() > 2 ? arg.substr(2) : "";
+        daemon.Paths.CfgPathName = arg.size() > 2 ? arg.substr(2) : "";
     if (head == "-d")
-        DebugLevel = arg.size() > 2 && arg[2] >= '0' && arg[2] <= '9' ? arg[2] - '0' : 1;
+        DebugTrace().DebugLevel = arg.size() > 2 && arg[2] >= '0' && arg[2] <= '9' ? arg[2] - '0' : 1;
     if (head == "/?" || head == "-?" || arg == "?")
         ShowUsage();
 }
 
-void ExitUnlessFound(bool found)
+void ExitUnlessFound(TDaemon& daemon, bool found)
 {
+    const std::string& cfgPath = daemon.Paths.CfgPathName;
     if (!found) {
-        WarnLines({ "", "Configurationfile " + CfgPathName + " does not exist in this directory",
-            "or the etc-directory. Program terminated.",
-            "You can create a configuration with vkdsetup.exe or manually with",
-            "any text editor. Please refer to the html documentation for details.", "" });
+        WarnLines(daemon.Settings,
+            { "", "Configurationfile " + cfgPath + " does not exist in this directory",
+                "or the etc-directory. Program terminated.",
+                "You can create a configuration with vkdsetup.exe or manually with",
+                "any text editor. Please refer to the html documentation for details.", "" });
         ExitProgram(1);
     }
-    const TFileInfo info = StatFile(CfgPathName);
-    CfgFileInfo = { info.MTimeNs, info.Size, info.Found };
+    const TFileInfo info = StatFile(cfgPath);
+    daemon.Status.CfgFileInfo = { info.MTimeNs, info.Size, info.Found };
     std::string dir, name;
-    SplitPath(CfgPathName, dir, name);
+    SplitPath(cfgPath, dir, name);
     Trace(2, "FindFirst: configfile.name = " + name + " size = " + std::to_string(info.Size));
 }
 
 } // namespace
 
-void ReadCommandLine(const std::vector<std::string>& args)
+void ReadCommandLine(TDaemon& daemon, const std::vector<std::string>& args)
 {
     for (size_t i = 0; i < args.size() && i < 2; ++i)
-        ReadOneArgument(args[i]);
+        ReadOneArgument(daemon, args[i]);
 }
 
-void Init(const std::vector<std::string>& args)
+void Init(TDaemon& daemon, const std::vector<std::string>& args)
 {
     Con().WriteLn();
     Con().WriteLn(std::string("Velkodar version ") + VersionText + ".");
     Con().WriteLn("init...");
-    StdErr = std::make_unique<TStdErr>();
-    KillList.clear();
-    KillObj = std::make_unique<TOS2Kill>();
-    ProcessId = GetProcessId();
+    DebugTrace().StdErr = std::make_unique<TStdErr>();
+    TStatus& status = daemon.Status;
+    status.ProcessId = GetProcessId();
     int h, m, s, ms;
     DecodeTime(Now(), h, m, s, ms);
-    SignHour = h;
-    ResetSettings();
-    SavedLastMode = Con().Lines();
-    WorkDir = GetCurrentDir();
-    LogPathName = JoinPath(WorkDir, "velkodar.log");
-    PIDPathName = JoinPath(WorkDir, "velkodar.pid");
-    MissPathName = JoinPath(WorkDir, "velkodar.mis");
-    CfgPathName = "velkodar.cfg";
+    status.SignHour = h;
+    daemon.Settings = TSettings {};
+    daemon.Log.LoggingEnabled = false;
+    status.LastKey = ' ';
+    status.LogMailSent = false;
+    status.SavedLastMode = Con().Lines();
+    TPaths& paths = daemon.Paths;
+    paths.WorkDir = GetCurrentDir();
+    paths.LogPathName = JoinPath(paths.WorkDir, "velkodar.log");
+    paths.PIDPathName = JoinPath(paths.WorkDir, "velkodar.pid");
+    paths.MissPathName = JoinPath(paths.WorkDir, "velkodar.mis");
+    paths.CfgPathName = "velkodar.cfg";
     Con().TextColor(7);
-    DetailView = false;
-    ReadCommandLine(args);
-    StartTime = Now();
+    status.DetailView = false;
+    ReadCommandLine(daemon, args);
+    status.StartTime = Now();
     Con().WriteLn("checking debug mode...");
-    if (DebugLevel >= 1) {
-        const std::string level = std::to_string(DebugLevel);
-        Con().TextColor(WarnColor);
+    const int debugLevel = DebugTrace().DebugLevel;
+    if (debugLevel >= 1) {
+        const std::string level = std::to_string(debugLevel);
+        Con().TextColor(daemon.Settings.WarnColor);
         Con().WriteLn("  Velkodar debug mode level " + level + " enabled. Out goes to stderr...");
-        Con().TextColor(TextColor);
+        Con().TextColor(daemon.Settings.TextColor);
         Trace(1, "Velkodar debug mode level " + level + " enabled.");
         Trace(1,
             std::string("DateSeparator is: ") + Country().DateSeparator +
                 " TimeSeparator is: " + Country().TimeSeparator);
     }
-    const bool found = FindCfgFile(CfgPathName);
-    Trace(1, "CfgPathName is: " + CfgPathName);
-    Trace(1, "my dir is " + WorkDir);
-    ExitUnlessFound(found);
-    Con().WriteLn("reading config " + CfgPathName + "...");
+    const bool found = FindCfgFile(paths.CfgPathName);
+    Trace(1, "CfgPathName is: " + paths.CfgPathName);
+    Trace(1, "my dir is " + paths.WorkDir);
+    ExitUnlessFound(daemon, found);
+    Con().WriteLn("reading config " + paths.CfgPathName + "...");
 }
 
-void InitLogFile()
+void ReadFirstConfig(TDaemon& daemon)
+{
+    ShowConfigNotices(daemon, LoadConfig(daemon));
+}
+
+void InitLogFile(TDaemon& daemon)
 {
     Trace(1, "initialising log file...");
+    const TSettings& settings = daemon.Settings;
+    TLog& log = daemon.Log;
     bool ok = false;
-    LogFile = std::make_unique<TLogfile>(LogPathName, "VKD", ok);
+    log.LogFile = std::make_unique<TLogfile>(daemon.Paths.LogPathName, "VKD", ok);
     if (!ok) {
-        Con().TextColor(WarnColor);
-        Con().WriteLn("I was NOT able to create LogFile: " + LogPathName);
+        Con().TextColor(settings.WarnColor);
+        Con().WriteLn("I was NOT able to create LogFile: " + daemon.Paths.LogPathName);
         Con().WriteLn("Logging disabled.");
         Con().Write("Waiting... ");
-        LoggingEnabled = false;
-        LastKey = Countdown(2);
-        Con().TextColor(TextColor);
+        log.LoggingEnabled = false;
+        daemon.Status.LastKey = Countdown(daemon.CheckBreak, 2);
+        Con().TextColor(settings.TextColor);
         Trace(2, "cannot init logfile.");
     } else {
         Trace(2, "logfile init ok.");
     }
-    LogLine('+', std::string("Version ") + VersionText + " started.");
-    LogLine('+', "my process id is: " + std::to_string(ProcessId) + ".");
+    log.Line('+', std::string("Version ") + VersionText + " started.");
+    log.Line('+', "my process id is: " + std::to_string(daemon.Status.ProcessId) + ".");
 }
 
-void CheckForEvents()
+void CheckForEvents(TDaemon& daemon)
 {
     Trace(1, "Entry: CheckForEvents");
-    if (EventTable.Count() > 0)
+    if (daemon.EventTable.Count() > 0)
         return;
     Trace(2, "There are no events! Terminating...");
-    LogAlways('!', "no event specified... ");
-    LogAlways('!', "Hey, what do you think should I do without any event?");
-    LogAlways('!', "I terminate now.");
+    daemon.Log.Always('!', "no event specified... ");
+    daemon.Log.Always('!', "Hey, what do you think should I do without any event?");
+    daemon.Log.Always('!', "I terminate now.");
     Con().WriteLn("You have no event specified.");
     Con().WriteLn("Terminating...");
-    LastKey = Countdown(10);
-    EndProgram(1);
+    daemon.Status.LastKey = Countdown(daemon.CheckBreak, 10);
+    EndProgram(daemon, 1);
 }
 
-void ShowStartScreen()
+void ShowStartScreen(TDaemon& daemon)
 {
     TConsole& con = Con();
+    const TSettings& settings = daemon.Settings;
+    const std::uint32_t processId = daemon.Status.ProcessId;
     con.ClrScr();
-    if (EmailOnStart)
-        SendEmail(EmailTo, EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
+    if (settings.EmailOnStart)
+        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
     int major, minor;
     GetSystemVersion(major, minor);
     con.GotoXY(1, 10);
-    con.TextColor(InfoColor);
+    con.TextColor(settings.InfoColor);
     con.WriteLn(std::string("  Welcome to Velkodar ") + VersionText + ".");
     con.WriteLn("  You run famous OS/2 version: " + std::to_string(major) + "." + std::to_string(minor));
-    con.WriteLn("  I got the process id       : " + std::to_string(ProcessId));
+    con.WriteLn("  I got the process id       : " + std::to_string(processId));
     con.WriteLn();
     con.TextColor(12);
     con.WriteLn();
@@ -160,20 +177,20 @@ void ShowStartScreen()
     con.WriteLn("  Do NOT, repeat NOT use it for other that testing purposes!");
     con.WriteLn();
     con.Write("  press any key to continue or wait...");
-    LastKey = Countdown(10);
-    con.TextColor(TextColor);
+    daemon.Status.LastKey = Countdown(daemon.CheckBreak, 10);
+    con.TextColor(settings.TextColor);
 }
 
-void CreatePIDFile()
+void CreatePIDFile(TDaemon& daemon)
 {
     Trace(1, "Entry: CreatePIDFile");
-    std::ofstream out(PIDPathName, std::ios::out | std::ios::trunc | std::ios::binary);
+    std::ofstream out(daemon.Paths.PIDPathName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (out)
-        out << ProcessId << "\r\n";
+        out << daemon.Status.ProcessId << "\r\n";
     out.close();
     if (!out) {
-        ShowMessageWait("cannot create pid file!", 3);
-        LogLine('!', "cannot create pid file!");
+        ShowMessageWait(daemon.CheckBreak, "cannot create pid file!", 3);
+        daemon.Log.Line('!', "cannot create pid file!");
         Trace(2, "cannot create pid file!");
     } else {
         Trace(2, "created ok.");
@@ -181,11 +198,12 @@ void CreatePIDFile()
     Trace(1, "Done: CreatePIDFile");
 }
 
-void RunEventsAtStartup()
+void RunEventsAtStartup(TDaemon& daemon)
 {
     Trace(1, "Entry: RunEventsAtStartup");
-    const bool logging = LoggingEnabled;
-    LoggingEnabled = false;
-    StartMarkedEvents(&TEvent::RunAtStartup, "at startup", LogAlways);
-    LoggingEnabled = logging;
+    std::atomic<bool>& enabled = daemon.Log.LoggingEnabled;
+    const bool logging = enabled;
+    enabled = false;
+    StartMarkedEvents(daemon, &TEvent::RunAtStartup, "at startup", &TLog::Always);
+    enabled = logging;
 }

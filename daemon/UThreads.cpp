@@ -50,9 +50,3 @@ bool TThreadRegistry::WaitFor(TThreadKind kind, int milliseconds)
     return ended_.wait_for(
         lock, std::chrono::milliseconds(milliseconds), [this, kind] { return CountOf(kind).Running == 0; });
 }
-
-TThreadRegistry& Threads()
-{
-    static TThreadRegistry* const registry = new TThreadRegistry;
-    return *registry;
-}

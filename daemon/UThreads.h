@@ -49,10 +49,6 @@ private:
     TCount mails_;
 };
 
-// The daemon's registry. It lives until the process has gone: a start thread in a semaphore
-// delay can outlast the end, and its last act is to tell the registry that it ended.
-TThreadRegistry& Threads();
-
 template <class TBody> std::thread::id TThreadRegistry::Start(TThreadKind kind, TBody body)
 {
     Begin(kind);

@@ -7,7 +7,6 @@
 #include "Files.h"
 #include "LocalTime.h"
 #include "Paths.h"
-#include "UGlobals.h"
 #include "UUtils.h"
 #include "Uerror.h"
 #include "Ulog.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-TEventTable EventTable;
 
 // Moments are handled as whole milliseconds since day zero: every step and comparison of the
 // next-start computation is exact, and a repeat counted over a century lands on the same
@@ -35,7 +32,7 @@ constexpr std::int64_t kMsDay = 24 * kMsHour;
 
 bool Tracing(int level)
 {
-    return DebugLevel >= level && StdErr;
+    return DebugTrace().Tracing(level);
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
@@ -487,7 +484,7 @@ int DaysInMonth(int month, int year)
 
 // ---- due test
 
-bool TEvent::Schedule()
+bool TEvent::Schedule(TLog& log)
 {
     if (Tracing(2))
         Trace(2, "Entry: TEvent.Schedule");
@@ -515,7 +512,7 @@ bool TEvent::Schedule()
     if (result && FileFound(DenyPath)) {
         result = false;
         SemSeen.store(false);
-        LogLine('+', "Event " + Name + " NOT started because DenySem " + DenyPath + " exist.");
+        log.Line('+', "Event " + Name + " NOT started because DenySem " + DenyPath + " exist.");
     }
     if (Tracing(2)) {
         Trace(3, result ? "  result=true" : "  result=false");

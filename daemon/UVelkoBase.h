@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class TDaemon;
+class TLog;
+
 constexpr int MaxEvents = 99;
 constexpr std::size_t MaxNameLength = 30;
 constexpr std::size_t MaxTextLength = 255;
@@ -89,13 +92,13 @@ public:
     bool ProofDateTime();
     // The due test of one main-loop pass: True when the real clock is in the minute of the next
     // start's real moment (at most one decision per real minute; a deny semaphore file turns it
-    // down with a log line).
-    bool Schedule();
+    // down with a line in the log).
+    bool Schedule(TLog& log);
     // Clears SemSeen once no file matches SemPath any more.
     void CheckSemGone();
     // Carries the event out: a kill event (type k or K) at once in the calling thread, every
-    // other event in a start thread of its own with a copy of its start data; never waits.
-    void Start();
+    // other event in a start thread of the daemon's with a copy of its start data; never waits.
+    void Start(TDaemon& daemon);
     // One line on the next start for the console, at most 255 characters.
     std::string NextStartText() const;
 };
@@ -150,9 +153,6 @@ template <class TBody> bool TEventTable::WithEvent(const std::string& name, TBod
     body(At(pos));
     return true;
 }
-
-// The daemon's event table.
-extern TEventTable EventTable;
 
 // Days of a month 1 to 12 of a year (Gregorian leap years); 0 for another month number.
 int DaysInMonth(int month, int year);

@@ -4,7 +4,6 @@
 #include "Console.h"
 #include "CrashSignals.h"
 #include "FileWatch.h"
-#include "UReports.h"
 
 #include <vector>
 
@@ -25,12 +24,12 @@ TWaitSource FileSource(TFileWatch& watch)
     return { watch.Fd(), [&watch] { return watch.TakeChange(); } };
 }
 
-// Waits on the sources; CheckBreak raises when the break ended it. The index of the source
+// Waits on the sources; the break check raises when the break ended it. The index of the source
 // that ended it, -1 when the time ran out.
-int WaitOn(int milliseconds, const std::vector<TWaitSource>& sources)
+int WaitOn(const TBreakCheck& checkBreak, int milliseconds, const std::vector<TWaitSource>& sources)
 {
     const int ready = Clock().Wait(milliseconds, sources);
-    CheckBreak();
+    checkBreak();
     return ready;
 }
 
@@ -41,17 +40,17 @@ std::int64_t NowMs()
     return DateTimeToMs(Now());
 }
 
-void Pause(int milliseconds)
+void Pause(const TBreakCheck& checkBreak, int milliseconds)
 {
-    WaitOn(milliseconds, { BreakSource() });
+    WaitOn(checkBreak, milliseconds, { BreakSource() });
 }
 
-bool WaitForKey(int milliseconds)
+bool WaitForKey(const TBreakCheck& checkBreak, int milliseconds)
 {
-    return WaitOn(milliseconds, { BreakSource(), KeySource() }) == 1;
+    return WaitOn(checkBreak, milliseconds, { BreakSource(), KeySource() }) == 1;
 }
 
-TWake WaitUntilMs(std::int64_t moment, bool keys, TFileWatch* watch)
+TWake WaitUntilMs(const TBreakCheck& checkBreak, std::int64_t moment, bool keys, TFileWatch* watch)
 {
     std::vector<TWaitSource> sources { BreakSource() };
     const int keyIndex = keys ? static_cast<int>(sources.size()) : -1;
@@ -63,8 +62,8 @@ TWake WaitUntilMs(std::int64_t moment, bool keys, TFileWatch* watch)
     // rest may only shrink, so a clock set back does not stretch the wait.
     std::int64_t left = moment - NowMs();
     while (left > 0) {
-        const int ready = WaitOn(static_cast<int>(left), sources);
-        if (ready == 0) // a break that CheckBreak leaves to the main thread
+        const int ready = WaitOn(checkBreak, static_cast<int>(left), sources);
+        if (ready == 0) // a break that the check leaves to the main thread
             return TWake::Time;
         if (ready > 0)
             return ready == keyIndex ? TWake::Key : TWake::File;

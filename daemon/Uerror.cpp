@@ -1,11 +1,8 @@
 #include "Uerror.h"
 
 #include "Files.h"
-#include "UGlobals.h"
 
 #include <cerrno>
-
-std::unique_ptr<TStdErr> StdErr;
 
 TStdErr::TStdErr() = default;
 
@@ -16,8 +13,20 @@ void TStdErr::Write(const std::string& text)
     notice_.Note(written, errno);
 }
 
+void TTrace::Write(int level, const std::string& text)
+{
+    if (Tracing(level))
+        StdErr->Write(text);
+}
+
+TTrace& DebugTrace()
+{
+    // Kept past the static destructors: a start thread may still write its last lines.
+    static TTrace* const trace = new TTrace;
+    return *trace;
+}
+
 void Trace(int level, const std::string& text)
 {
-    if (DebugLevel >= level && StdErr)
-        StdErr->Write(text);
+    DebugTrace().Write(level, text);
 }

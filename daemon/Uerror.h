@@ -3,6 +3,8 @@
 
 #include "UWriteNotice.h"
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -20,5 +22,20 @@ private:
     TWriteNotice notice_ { "debug trace" };
 };
 
-// Trace helpers: write only when DebugLevel reaches the level.
+// The debug trace: the level of the command line and the writer, once it is set up.
+class TTrace {
+public:
+    std::int32_t DebugLevel = 0;
+    std::unique_ptr<TStdErr> StdErr;
+
+    bool Tracing(int level) const { return DebugLevel >= level && StdErr; }
+    void Write(int level, const std::string& text);
+};
+
+// The process's one trace. Like the console it is an output of the whole process, written from
+// every layer (the event rules and the start threads too); the start-up sets it before any
+// thread starts.
+TTrace& DebugTrace();
+
+// A trace line when DebugLevel reaches the level.
 void Trace(int level, const std::string& text);

@@ -2,10 +2,7 @@
 
 #include "Clock.h"
 #include "Files.h"
-#include "UGlobals.h"
 #include "UUtils.h"
-
-std::unique_ptr<TLogfile> LogFile;
 
 const char* MonthNameText(int month)
 {
@@ -54,13 +51,13 @@ void TLogfile::lWrite(char kind, const std::string& text)
         notice_.Note(result == TAppendResult::Ok, error);
 }
 
-void LogLine(char kind, const std::string& text)
+void TLog::Line(char kind, const std::string& text)
 {
     if (LoggingEnabled)
-        LogAlways(kind, text);
+        Always(kind, text);
 }
 
-void LogAlways(char kind, const std::string& text)
+void TLog::Always(char kind, const std::string& text)
 {
     if (LogFile)
         LogFile->lWrite(kind, text);

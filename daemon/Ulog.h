@@ -3,6 +3,8 @@
 
 #include "UWriteNotice.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -32,7 +34,14 @@ private:
     TWriteNotice notice_;
 };
 
-// A line to the daemon's log while logging is enabled.
-void LogLine(char kind, const std::string& text);
-// A line to the daemon's log whether or not logging is enabled (only once the log exists).
-void LogAlways(char kind, const std::string& text);
+// The daemon's log: the file once it is set up, and the switch that the 'l' key turns.
+class TLog {
+public:
+    std::unique_ptr<TLogfile> LogFile;
+    std::atomic<bool> LoggingEnabled { false }; // read by start and mail threads
+
+    // A line while logging is enabled.
+    void Line(char kind, const std::string& text);
+    // A line whether or not logging is enabled (only once the file is set up).
+    void Always(char kind, const std::string& text);
+};

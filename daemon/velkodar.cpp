@@ -2,9 +2,8 @@
 #include "Console.h"
 #include "Files.h"
 #include "ScaledClock.h"
-#include "UConfig.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
 #include "UMainLoop.h"
 #include "UMissed.h"
 #include "UReports.h"
@@ -16,31 +15,32 @@
 
 namespace {
 
-void ReadConfigurationOrReport()
+void ReadConfigurationOrReport(TDaemon& daemon)
 {
     try {
-        CfgRead();
+        ReadFirstConfig(daemon);
     } catch (const TProgramExit&) {
         throw;
     } catch (...) {
-        ReportConfigError();
+        ReportConfigError(daemon);
     }
 }
 
-void Main(const std::vector<std::string>& args)
+void Main(TDaemon& daemon, const std::vector<std::string>& args)
 {
     InstallClockFromEnvironment();
-    Init(args);
-    ReadConfigurationOrReport();
-    InitLogFile();
-    CheckForEvents();
-    ShowStartScreen();
-    CreatePIDFile();
-    ProofUnmissableEvents();
-    RunEventsAtStartup();
-    WriteHeader();
-    Schedule();
-    EndProgram(0);
+    Init(daemon, args);
+    ReadConfigurationOrReport(daemon);
+    InitLogFile(daemon);
+    CheckForEvents(daemon);
+    ShowStartScreen(daemon);
+    CreatePIDFile(daemon);
+    ProofUnmissableEvents(daemon);
+    RunEventsAtStartup(daemon);
+    WriteHeader(daemon);
+    TLoopState loop;
+    Schedule(daemon, loop);
+    EndProgram(daemon, 0);
 }
 
 } // namespace
@@ -49,14 +49,17 @@ int main(int argc, char** argv)
 {
     Con().UseTerminalBackend();
     InstallSignalHandlers();
+    // Never destroyed: the process ends in ProcessExit, while start threads may still use it.
+    TDaemon daemon;
+    daemon.CheckBreak = [&daemon] { CheckBreak(daemon); };
     int code = 1;
     try {
         try {
-            Main(std::vector<std::string>(argv + 1, argv + argc));
+            Main(daemon, std::vector<std::string>(argv + 1, argv + argc));
         } catch (const TProgramExit&) {
             throw;
         } catch (...) {
-            ReportException(std::current_exception());
+            ReportException(daemon, std::current_exception());
         }
     } catch (const TProgramExit& exit) {
         code = exit.Code;

@@ -1,9 +1,11 @@
 // Test support for the daemon's units: a temporary working directory, a test clock, pinned
-// country settings, fresh globals and an in-memory console.
+// country settings, a fresh daemon and an in-memory console.
 #pragma once
 
 #include "Clock.h"
 #include "CountrySettings.h"
+#include "UDaemon.h"
+#include "Uerror.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +50,8 @@ protected:
     std::filesystem::path dir_;
     std::filesystem::path oldCwd_;
     TTestClock clock_ { 0.0 };
+    TDaemon daemon_;
+    TSettings& settings_ = daemon_.Settings;
+    TPaths& paths_ = daemon_.Paths;
+    TStatus& status_ = daemon_.Status;
 };

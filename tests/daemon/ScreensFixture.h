@@ -5,7 +5,7 @@
 #include "DaemonFixture.h"
 
 #include "Console.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UScreens.h"
 #include "UVelkoBase.h"
 
@@ -46,10 +46,10 @@ protected:
     void SetUp() override
     {
         DaemonFixture::SetUp();
-        TextColor = 7;
-        InfoColor = 14;
-        BackColor = 1;
-        SmallScreen = true;
+        settings_.TextColor = 7;
+        settings_.InfoColor = 14;
+        settings_.BackColor = 1;
+        settings_.SmallScreen = true;
     }
 
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
     // Appends a semaphore-only event: its next-start text does not depend on the clock.
     TEvent& AddEvent(const std::string& name)
     {
-        TEvent& event = EventTable.Append(std::make_unique<TEvent>());
+        TEvent& event = daemon_.EventTable.Append(std::make_unique<TEvent>());
         event.Name = name;
         event.RunSemOnly = true;
         return event;
@@ -90,8 +90,8 @@ protected:
 
     void DrawHeaderAndStatus()
     {
-        WriteHeader();
-        WriteStatus();
+        WriteHeader(daemon_);
+        WriteStatus(daemon_);
     }
 
     std::optional<std::vector<std::string>> captured_;

@@ -2,7 +2,7 @@
 
 #include "Console.h"
 #include "DateUtils.h"
-#include "UGlobals.h"
+#include "UReports.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
 #include "Ulog.h"
@@ -39,25 +39,26 @@ void DaemonFixture::SetUp()
     SetCountry(TCountrySettings {});
     Con().UseMemoryBackend();
     Con().SetMode(25);
-    ResetSettings();
-    WorkDir = dir_.string();
-    CfgPathName = "velkodar.cfg";
-    LogPathName = PathOf("velkodar.log");
-    PIDPathName = PathOf("velkodar.pid");
-    MissPathName = PathOf("velkodar.mis");
-    DebugLevel = 0;
-    StdErr = std::make_unique<TStdErr>();
+    paths_.WorkDir = dir_.string();
+    paths_.CfgPathName = "velkodar.cfg";
+    paths_.LogPathName = PathOf("velkodar.log");
+    paths_.PIDPathName = PathOf("velkodar.pid");
+    paths_.MissPathName = PathOf("velkodar.mis");
+    DebugTrace().DebugLevel = 0;
+    DebugTrace().StdErr = std::make_unique<TStdErr>();
     bool ok = false;
-    LogFile = std::make_unique<TLogfile>(LogPathName, "VKD", ok);
-    LoggingEnabled = true;
-    EventTable.Replace({}, 0);
+    daemon_.Log.LogFile = std::make_unique<TLogfile>(paths_.LogPathName, "VKD", ok);
+    daemon_.Log.LoggingEnabled = true;
+    daemon_.CheckBreak = [this] { CheckBreak(daemon_); };
 }
 
 void DaemonFixture::TearDown()
 {
-    EventTable.Replace({}, 0);
-    LogFile.reset();
-    StdErr.reset();
+    // Start and mail threads end before the daemon and the directory they use go.
+    daemon_.Threads.WaitAll(TThreadKind::Start);
+    daemon_.Threads.WaitAll(TThreadKind::Mail);
+    DebugTrace().StdErr.reset();
+    DebugTrace().DebugLevel = 0;
     SetClock(nullptr);
     std::filesystem::current_path(oldCwd_);
     std::error_code ec;
@@ -119,9 +120,9 @@ std::string DaemonFixture::TraceOf(const std::function<void()>& body)
 {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
-    StdErr->Handle = fds[1];
+    DebugTrace().StdErr->Handle = fds[1];
     body();
-    StdErr->Handle = 2;
+    DebugTrace().StdErr->Handle = 2;
     close(fds[1]);
     std::string out;
     char buf[4096];

@@ -6,8 +6,8 @@
 #include "Console.h"
 #include "DateText.h"
 #include "Errors.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
 #include "UKeys.h"
 #include "UMail.h"
 #include "UMainLoop.h"
@@ -92,15 +92,15 @@ struct TSimulatedWait {
 TEST_F(BreakDuringWaits, SimulatedWaitsEndAtTheSignal)
 {
     const std::vector<TSimulatedWait> waits = {
-        { "countdown", [] { Countdown(30); } },
+        { "countdown", [this] { Countdown(daemon_.CheckBreak, 30); } },
         { "timed input",
-            [] {
+            [this] {
                 std::string text;
-                ReadLineTimed(text, 10);
+                ReadLineTimed(daemon_.CheckBreak, text, 10);
             } },
-        { "pause", [] { Pause(60000); } },
-        { "message with a pause", [] { ShowMessageWait("x", 5000); } },
-        { "idle wait", [] { ShowActivity(); } },
+        { "pause", [this] { Pause(daemon_.CheckBreak, 60000); } },
+        { "message with a pause", [this] { ShowMessageWait(daemon_.CheckBreak, "x", 5000); } },
+        { "idle wait", [this] { ShowActivity(daemon_); } },
     };
     for (const auto& wait : waits) {
         clock_.Set(kNow);
@@ -111,7 +111,7 @@ TEST_F(BreakDuringWaits, SimulatedWaitsEndAtTheSignal)
 TEST_F(BreakDuringWaits, MadeUpStartsStopAtTheSignal)
 {
     TEventSlots table;
-    std::ofstream missed(MissPathName, std::ios::binary);
+    std::ofstream missed(paths_.MissPathName, std::ios::binary);
     for (int n = 1; n <= 5; ++n) {
         auto event = std::make_unique<TEvent>();
         event->Name = "m" + std::to_string(n);
@@ -122,8 +122,8 @@ TEST_F(BreakDuringWaits, MadeUpStartsStopAtTheSignal)
         table[static_cast<std::size_t>(n)] = std::move(event);
     }
     missed.close();
-    EventTable.Replace(std::move(table), 5);
-    EXPECT_EQ(SimulatedBreak([] { ProofUnmissableEvents(); }), 1000);
+    daemon_.EventTable.Replace(std::move(table), 5);
+    EXPECT_EQ(SimulatedBreak([this] { ProofUnmissableEvents(daemon_); }), 1000);
     const auto texts = LogTexts();
     EXPECT_EQ(
         std::count(texts.begin(), texts.end(), "cannot kill event: no session ID."), 1); // the first, not all five
@@ -131,24 +131,22 @@ TEST_F(BreakDuringWaits, MadeUpStartsStopAtTheSignal)
 
 TEST_F(BreakDuringWaits, KillAndShutdownProgramsAreNotWaitedForAfterTheSignal)
 {
-    KillObj = std::make_unique<TOS2Kill>();
-    KillObj->KillProgram = Script("slowkill.sh", "sleep 4");
-    EXPECT_LT(RealBreak([] { KillObj->Kill("x.exe"); }), 2000);
-    KillObj.reset();
-    ShutdownProgram = Script("slowdown.sh", "sleep 4");
-    KillList.clear();
-    EXPECT_LT(RealBreak([] { ShutdownOS2(); }), 2000);
+    settings_.KillObj.KillProgram = Script("slowkill.sh", "sleep 4");
+    EXPECT_LT(RealBreak([this] { settings_.KillObj.Kill("x.exe", daemon_.CheckBreak); }), 2000);
+    settings_.ShutdownProgram = Script("slowdown.sh", "sleep 4");
+    settings_.KillList.clear();
+    EXPECT_LT(RealBreak([this] { ShutdownOS2(daemon_); }), 2000);
 }
 
 TEST_F(BreakDuringWaits, TheEditorIsEndedAndTheDaemonLeaves)
 {
-    Editor = Script("editor.sh",
+    settings_.Editor = Script("editor.sh",
         "echo started > \"" + PathOf("editor.ran") + "\"; sleep 4; echo done >> \"" + PathOf("editor.ran") + "\"");
-    CfgPathName = PathOf("velkodar.cfg");
+    paths_.CfgPathName = PathOf("velkodar.cfg");
     WriteFile("velkodar.cfg", "[Events]\r\nNoOfEvents=0\r\n");
-    EXPECT_LT(RealBreak([] {
+    EXPECT_LT(RealBreak([this] {
         char key = 'c';
-        HandleKey(key);
+        HandleKey(daemon_, key);
     }),
         2500);
     EXPECT_EQ(ReadFile("editor.ran"), "started\n"); // ended by SIGTERM, not run to its end

@@ -3,8 +3,9 @@
 #include "Console.h"
 #include "IniFiles.h"
 #include "UConfig.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
+#include "UStartup.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
 
@@ -19,15 +20,10 @@ protected:
     void SetUp() override
     {
         DaemonFixture::SetUp();
-        KillObj = std::make_unique<TOS2Kill>();
-        KillList.clear();
+        settings_.KillList.clear();
         unsetenv("COMSPEC");
     }
-    void TearDown() override
-    {
-        KillObj.reset();
-        DaemonFixture::TearDown();
-    }
+    void TearDown() override { DaemonFixture::TearDown(); }
     // Writes the lines as a configuration with CR LF line ends and reads it.
     void Read(const std::vector<std::string>& lines)
     {
@@ -35,8 +31,8 @@ protected:
         for (const auto& l : lines)
             text += l + "\r\n";
         WriteFile("velkodar.cfg", text);
-        CfgPathName = PathOf("velkodar.cfg");
-        CfgRead();
+        paths_.CfgPathName = PathOf("velkodar.cfg");
+        ReadFirstConfig(daemon_);
     }
     // A configuration of one event with the given keys.
     void ReadEvent(const std::vector<std::string>& keys)
@@ -45,7 +41,7 @@ protected:
         lines.insert(lines.end(), keys.begin(), keys.end());
         Read(lines);
     }
-    TEvent& Event(int n) { return EventTable.At(n); }
+    TEvent& Event(int n) { return daemon_.EventTable.At(n); }
 
     EnvRestore comspec_ { "COMSPEC" };
 };
@@ -53,29 +49,29 @@ protected:
 TEST_F(ConfigRead, MissingSectionsGiveTheDefaults)
 {
     ReadEvent({});
-    EXPECT_EQ(SignTime, 0);
-    EXPECT_EQ(CfgReadSem, "");
-    EXPECT_EQ(EndSem, "");
-    EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
-    EXPECT_EQ(PIDPathName, PathOf("velkodar.pid"));
-    EXPECT_EQ(MissPathName, PathOf("velkodar.mis"));
-    EXPECT_EQ(Editor, "tedit.exe");
-    EXPECT_TRUE(CheckConfig);
-    EXPECT_EQ(TextColor, 7);
-    EXPECT_EQ(InfoColor, 14);
-    EXPECT_EQ(WarnColor, 12);
-    EXPECT_EQ(BackColor, 1);
-    EXPECT_TRUE(LargeScreen);
-    EXPECT_FALSE(SmallScreen);
-    EXPECT_EQ(KillListFile, "kill");
-    EXPECT_EQ(KillObj->KillProgram, "kill.exe");
-    EXPECT_EQ(KillObj->KillParameter, "");
-    EXPECT_EQ(ShutdownProgram, "shutdown.exe");
-    EXPECT_FALSE(Shutdown);
-    EXPECT_EQ(EmailFrom, "Velkodar 2.0beta3");
-    EXPECT_TRUE(LoggingEnabled);
+    EXPECT_EQ(settings_.SignTime, 0);
+    EXPECT_EQ(settings_.CfgReadSem, "");
+    EXPECT_EQ(settings_.EndSem, "");
+    EXPECT_EQ(paths_.LogPathName, PathOf("velkodar.log"));
+    EXPECT_EQ(paths_.PIDPathName, PathOf("velkodar.pid"));
+    EXPECT_EQ(paths_.MissPathName, PathOf("velkodar.mis"));
+    EXPECT_EQ(settings_.Editor, "tedit.exe");
+    EXPECT_TRUE(settings_.CheckConfig);
+    EXPECT_EQ(settings_.TextColor, 7);
+    EXPECT_EQ(settings_.InfoColor, 14);
+    EXPECT_EQ(settings_.WarnColor, 12);
+    EXPECT_EQ(settings_.BackColor, 1);
+    EXPECT_TRUE(settings_.LargeScreen);
+    EXPECT_FALSE(settings_.SmallScreen);
+    EXPECT_EQ(settings_.KillListFile, "kill");
+    EXPECT_EQ(settings_.KillObj.KillProgram, "kill.exe");
+    EXPECT_EQ(settings_.KillObj.KillParameter, "");
+    EXPECT_EQ(settings_.ShutdownProgram, "shutdown.exe");
+    EXPECT_FALSE(settings_.Shutdown);
+    EXPECT_EQ(settings_.EmailFrom, "Velkodar 2.0beta3");
+    EXPECT_TRUE(daemon_.Log.LoggingEnabled);
 
-    ASSERT_EQ(EventTable.Count(), 1);
+    ASSERT_EQ(daemon_.EventTable.Count(), 1);
     const TEvent& e = Event(1);
     EXPECT_EQ(e.Name, "default");
     EXPECT_EQ(e.Type, "f");
@@ -105,9 +101,9 @@ TEST_F(ConfigRead, SignTimeIsClampedAndScreenFlagsLeaveExactlyOne)
     };
     for (const auto& c : cases) {
         Read({ "[program]", "signtime=" + c.signtime, "[screen]", "LargeScreen=" + c.large, "SmallScreen=" + c.small });
-        EXPECT_EQ(SignTime, c.sign) << c.signtime;
-        EXPECT_EQ(LargeScreen, c.isLarge) << c.large << c.small;
-        EXPECT_EQ(SmallScreen, c.isSmall) << c.large << c.small;
+        EXPECT_EQ(settings_.SignTime, c.sign) << c.signtime;
+        EXPECT_EQ(settings_.LargeScreen, c.isLarge) << c.large << c.small;
+        EXPECT_EQ(settings_.SmallScreen, c.isSmall) << c.large << c.small;
     }
 }
 
@@ -124,12 +120,12 @@ TEST_F(ConfigRead, EndSemAndDirectoriesFollowThePathRules)
     };
     for (const auto& c : cases) {
         Read({ "[program]", "EndSem=" + c.value });
-        EXPECT_EQ(EndSem, c.endSem) << c.value;
+        EXPECT_EQ(settings_.EndSem, c.endSem) << c.value;
     }
     Read({ "[program]", "LogPath=", "PIDPath=/var/run/x", "MissPath=rel" });
-    EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
-    EXPECT_EQ(PIDPathName, "/var/run/x/velkodar.pid");
-    EXPECT_EQ(MissPathName, "rel/velkodar.mis");
+    EXPECT_EQ(paths_.LogPathName, PathOf("velkodar.log"));
+    EXPECT_EQ(paths_.PIDPathName, "/var/run/x/velkodar.pid");
+    EXPECT_EQ(paths_.MissPathName, "rel/velkodar.mis");
 }
 
 TEST_F(ConfigRead, TimeAndDateKeysGetOneTolerantRetry)
@@ -206,13 +202,13 @@ TEST_F(ConfigRead, RepeatIntervalsAreNormalised)
 TEST_F(ConfigRead, EventCountIsBoundedAndSectionsAreFoundByExactNumber)
 {
     Read({ "[Events]", "NoOfEvents=150", "[Event 99]", "Name=last" });
-    EXPECT_EQ(EventTable.Count(), 99);
+    EXPECT_EQ(daemon_.EventTable.Count(), 99);
     EXPECT_EQ(Event(99).Name, "last");
     Read({ "[Events]", "NoOfEvents=-5" });
-    EXPECT_EQ(EventTable.Count(), 0);
+    EXPECT_EQ(daemon_.EventTable.Count(), 0);
     Read({ "[Events]", "NoOfEvents=3", "[event 3]", "Name=three", "[Event 03]", "Name=not found", "[Event 1]",
         "Name=one", "Mo=yes", "Tu=false" });
-    ASSERT_EQ(EventTable.Count(), 3);
+    ASSERT_EQ(daemon_.EventTable.Count(), 3);
     EXPECT_EQ(Event(1).Name, "one");
     EXPECT_TRUE(Event(1).RunOnDays[2]); // "yes" is no boolean: the default
     EXPECT_FALSE(Event(1).RunOnDays[3]);
@@ -262,10 +258,10 @@ TEST_F(ConfigRead, LinesEndAtLfAsAtCrLf)
             { "[program]", "signtime=3", "[Events]", "NoOfEvents=2", "[Event 1]", "Name=one", "[Event 2]", "Name=two" })
             text += std::string(line) + end;
         WriteFile("velkodar.cfg", text);
-        CfgPathName = PathOf("velkodar.cfg");
-        CfgRead();
-        EXPECT_EQ(SignTime, 3);
-        ASSERT_EQ(EventTable.Count(), 2);
+        paths_.CfgPathName = PathOf("velkodar.cfg");
+        ReadFirstConfig(daemon_);
+        EXPECT_EQ(settings_.SignTime, 3);
+        ASSERT_EQ(daemon_.EventTable.Count(), 2);
         EXPECT_EQ(Event(1).Name, "one");
         EXPECT_EQ(Event(2).Name, "two");
     }
@@ -275,12 +271,12 @@ TEST_F(ConfigRead, ANextStartNoDateCanHoldPutsOnlyThatEventInError)
 {
     Read({ "[Events]", "NoOfEvents=2", "[Event 1]", "Name=huge", "RunEveryXMon=2147483647", "Date=01/01/20",
         "Time=10:00", "SemPath=" + PathOf("go.sem"), "[Event 2]", "Name=daily", "RunDaily=True", "Time=11:00" });
-    ASSERT_EQ(EventTable.Count(), 2);
+    ASSERT_EQ(daemon_.EventTable.Count(), 2);
     EXPECT_TRUE(Event(1).HasError);
     EXPECT_EQ(Event(1).NextStartText(), "error: next start lies beyond year 9999.");
-    EXPECT_FALSE(Event(1).Schedule());
+    EXPECT_FALSE(Event(1).Schedule(daemon_.Log));
     WriteFile("go.sem", "");
-    EXPECT_TRUE(Event(1).Schedule()); // the semaphore still starts it
+    EXPECT_TRUE(Event(1).Schedule(daemon_.Log)); // the semaphore still starts it
     EXPECT_FALSE(Event(2).HasError);
     EXPECT_GT(Event(2).EDateTime, Now());
 }
@@ -288,10 +284,10 @@ TEST_F(ConfigRead, ANextStartNoDateCanHoldPutsOnlyThatEventInError)
 TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
 {
     Read({ "[internet]", "EmailLog=True", "EmailFrom=me" });
-    EXPECT_FALSE(EmailLog);
-    EXPECT_FALSE(EmailOnEnd || EmailOnTrap || EmailOnStart);
+    EXPECT_FALSE(settings_.EmailLog);
+    EXPECT_FALSE(settings_.EmailOnEnd || settings_.EmailOnTrap || settings_.EmailOnStart);
     EXPECT_TRUE(ScreenShows("Error: no email receiver specified. Emailing disabled."));
-    EXPECT_EQ(EmailFrom, "me");
+    EXPECT_EQ(settings_.EmailFrom, "me");
 
     Con().ClrScr();
     const auto before = clock_.NowMs();
@@ -300,24 +296,24 @@ TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
     EXPECT_EQ(clock_.NowMs(), before); // no countdown
 
     Read({ "[internet]", "EmailOnTrap=True", "EmailTo=a@b" });
-    EXPECT_TRUE(EmailOnTrap);
+    EXPECT_TRUE(settings_.EmailOnTrap);
 }
 
 TEST_F(ConfigRead, MailCountdownKeyBecomesTheLastKey)
 {
     Con().PushKey('q');
     Read({ "[internet]", "EmailOnStart=True" });
-    EXPECT_EQ(LastKey, 'q');
+    EXPECT_EQ(status_.LastKey, 'q');
 }
 
 TEST_F(ConfigRead, KillListIsKeptWhenItsFileIsGone)
 {
     WriteFile("kill", "a.exe\r\nb.EXE\r\n\r\nc.com\r\n");
     Read({ "[shutdown]", "ShutdownKillListFile=" + PathOf("kill") });
-    EXPECT_EQ(KillList, (std::vector<std::string> { "a.exe", "b.EXE", "", "c.com" }));
+    EXPECT_EQ(settings_.KillList, (std::vector<std::string> { "a.exe", "b.EXE", "", "c.com" }));
     std::filesystem::remove(PathOf("kill"));
     Read({ "[shutdown]", "ShutdownKillListFile=" + PathOf("kill") });
-    EXPECT_EQ(KillList.size(), 4u);
+    EXPECT_EQ(settings_.KillList.size(), 4u);
 }
 
 TEST_F(ConfigRead, ReadReplacesEveryEventAndItsRunState)
@@ -333,10 +329,10 @@ TEST_F(ConfigRead, ReadReplacesEveryEventAndItsRunState)
 TEST_F(ConfigRead, AFileThatCannotBeOpenedRaisesTheStoreError)
 {
     std::filesystem::create_directory(PathOf("velkodar.cfg"));
-    CfgPathName = PathOf("velkodar.cfg");
-    SignTime = 7;
-    EXPECT_THROW(CfgRead(), EIniFileError);
-    EXPECT_EQ(SignTime, 7); // nothing read
+    paths_.CfgPathName = PathOf("velkodar.cfg");
+    settings_.SignTime = 7;
+    EXPECT_THROW(ReadFirstConfig(daemon_), EIniFileError);
+    EXPECT_EQ(settings_.SignTime, 7); // nothing read
 }
 
 TEST_F(ConfigRead, BadNumbersAndBooleansFallBackToTheDefaults)
@@ -368,9 +364,9 @@ TEST_F(ConfigRead, TraceLinesFollowTheDebugLevel)
         { 3, entry + steps1 + kill + steps2 + paths + steps3 + proof + proofSteps + proofDone },
     };
     for (const auto& [level, expected] : cases) {
-        DebugLevel = level;
+        DebugTrace().DebugLevel = level;
         const std::string out = TraceOf([this] { Read({ "[Events]", "NoOfEvents=0" }); });
-        DebugLevel = 0;
+        DebugTrace().DebugLevel = 0;
         EXPECT_EQ(out, expected) << level;
     }
 }

@@ -3,8 +3,8 @@
 
 #include "Console.h"
 #include "DateUtils.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
 #include "UMail.h"
 #include "UStart.h"
 #include "UVelkoBase.h"
@@ -24,16 +24,11 @@ protected:
     void SetUp() override
     {
         DaemonFixture::SetUp();
-        KillObj = std::make_unique<TOS2Kill>();
-        KillObj->KillProgram = WriteRecorder("kill.sh", "kill.args", "case \"$*\" in *fail*) exit 3;; esac");
-        KillObj->KillParameter = "-9";
-        ShutdownProgram = WriteRecorder("shutdown.sh", "shutdown.args", "exit 0");
+        settings_.KillObj.KillProgram = WriteRecorder("kill.sh", "kill.args", "case \"$*\" in *fail*) exit 3;; esac");
+        settings_.KillObj.KillParameter = "-9";
+        settings_.ShutdownProgram = WriteRecorder("shutdown.sh", "shutdown.args", "exit 0");
     }
-    void TearDown() override
-    {
-        KillObj.reset();
-        DaemonFixture::TearDown();
-    }
+    void TearDown() override { DaemonFixture::TearDown(); }
     // A stand-in program: appends its arguments, each in brackets, as one line to the record.
     std::string WriteRecorder(const std::string& name, const std::string& record, const std::string& tail)
     {
@@ -54,7 +49,7 @@ protected:
     int RunEnd(int code)
     {
         try {
-            EndProgram(code);
+            EndProgram(daemon_, code);
         } catch (const TProgramExit& exit) {
             return exit.Code;
         }
@@ -87,7 +82,7 @@ protected:
             event->RunAtEnd = atEnd;
             table[++n] = std::move(event);
         }
-        EventTable.Replace(std::move(table), n);
+        daemon_.EventTable.Replace(std::move(table), n);
     }
 };
 
@@ -103,26 +98,24 @@ TEST_F(ProgramEnd, StepsRunInTheirOrderAndTheCodeIsKept)
         "cannot kill event: no session ID.",
         "starting event second at program end.",
         "cannot kill event: no session ID.",
-        "deleting pid file: " + PIDPathName,
-        "written umissable events to: " + MissPathName + " ok.",
+        "deleting pid file: " + paths_.PIDPathName,
+        "written umissable events to: " + paths_.MissPathName + " ok.",
         "done.",
         "Thank you for using me.",
         "",
     };
     EXPECT_EQ(LogTextsWithEmpty(), expected);
-    EXPECT_FALSE(fs::exists(PIDPathName));
-    EXPECT_TRUE(fs::exists(MissPathName));
+    EXPECT_FALSE(fs::exists(paths_.PIDPathName));
+    EXPECT_TRUE(fs::exists(paths_.MissPathName));
     // The farewell's last line end scrolls the screen by one line, taking the first line away.
     EXPECT_TRUE(ScreenShows("starting event second."));
     EXPECT_FALSE(ScreenShows("starting event skipped."));
     EXPECT_TRUE(ScreenShows("Goodbye."));
     EXPECT_TRUE(ScreenShows("Hope to see you again soon :-)."));
     EXPECT_TRUE(Records("shutdown.args").empty()); // Shutdown not set
-    EXPECT_FALSE(KillObj);
-    EXPECT_TRUE(KillList.empty());
     // Threads that are not waited for may still write to the log and the trace.
-    EXPECT_TRUE(LogFile);
-    EXPECT_TRUE(StdErr);
+    EXPECT_TRUE(daemon_.Log.LogFile);
+    EXPECT_TRUE(DebugTrace().StdErr);
 }
 
 TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
@@ -135,7 +128,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     event.RunAtEnd = true;
     event.SemDelay = 1;
     event.SemSeen = true; // the start thread waits its delay first
-    EventTable.Replace(std::move(table), 1);
+    daemon_.EventTable.Replace(std::move(table), 1);
     // The start thread's delay lasts until the end is over.
     const auto mainThread = std::this_thread::get_id();
     std::atomic<bool> endOver { false };
@@ -145,7 +138,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
     });
     EXPECT_EQ(RunEnd(0), 0);
     endOver = true;
-    WaitForStartThreads();
+    daemon_.Threads.WaitAll(TThreadKind::Start);
     clock_.OnSleep(nullptr);
     const auto texts = LogTexts();
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
@@ -155,7 +148,7 @@ TEST_F(ProgramEnd, StartThreadOfAnEndEventStillReachesTheLogAfterTheEnd)
 
 TEST_F(ProgramEnd, ConsoleIsBackInTheModeFoundAtStartWithTheFarewellAtTheBottom)
 {
-    SavedLastMode = 25;
+    status_.SavedLastMode = 25;
     Con().SetMode(50);
     EXPECT_EQ(RunEnd(0), 0);
     EXPECT_EQ(Con().Lines(), 25);
@@ -168,17 +161,17 @@ TEST_F(ProgramEnd, ConsoleIsBackInTheModeFoundAtStartWithTheFarewellAtTheBottom)
 TEST_F(ProgramEnd, NoEventStillDeletesAnOldProcessIdFileAndWritesAnEmptyUnmissableFile)
 {
     WriteFile("velkodar.pid", "99\r\n");
-    LoggingEnabled = false;
+    daemon_.Log.LoggingEnabled = false;
     EXPECT_EQ(RunEnd(1), 1);
-    EXPECT_FALSE(fs::exists(PIDPathName));
+    EXPECT_FALSE(fs::exists(paths_.PIDPathName));
     EXPECT_EQ(ReadFile("velkodar.mis"), "");
     EXPECT_TRUE(LogTexts().empty());
 }
 
 TEST_F(ProgramEnd, ShutdownKillsEveryExeEntryThenRunsTheShutdownProgram)
 {
-    Shutdown = true;
-    KillList = { "EDITOR.EXE", "notes.txt", "", "tool.exe.bak", "fail.exe", "Mixed.Exe" };
+    settings_.Shutdown = true;
+    settings_.KillList = { "EDITOR.EXE", "notes.txt", "", "tool.exe.bak", "fail.exe", "Mixed.Exe" };
     EXPECT_EQ(RunEnd(0), 0);
     const std::vector<std::string> kills = { "[-9][EDITOR.EXE]", "[-9][tool.exe.bak]", "[-9][fail.exe]",
         "[-9][Mixed.Exe]" };
@@ -187,29 +180,29 @@ TEST_F(ProgramEnd, ShutdownKillsEveryExeEntryThenRunsTheShutdownProgram)
     const int killed = LogIndex("killed EDITOR.EXE ok.");
     const int failed = LogIndex("cannot kill fail.exe.");
     const int asking = LogIndex("asking OS/2 to do a shutdown...");
-    const int executed = LogIndex(ShutdownProgram + " executed ok.");
+    const int executed = LogIndex(settings_.ShutdownProgram + " executed ok.");
     EXPECT_GE(killed, 0);
     EXPECT_GT(failed, killed);
     EXPECT_GT(LogIndex("killed Mixed.Exe ok."), failed);
     EXPECT_GT(asking, failed);
     EXPECT_GT(executed, asking);
     EXPECT_GT(LogIndex("done."), executed);
-    EXPECT_TRUE(ScreenShows("executing " + ShutdownProgram + "...ok."));
+    EXPECT_TRUE(ScreenShows("executing " + settings_.ShutdownProgram + "...ok."));
 }
 
 TEST_F(ProgramEnd, EmptyKillParameterStillGivesOnlyTheEntry)
 {
-    Shutdown = true;
-    KillList = { "a.exe" };
-    KillObj->KillParameter = "";
+    settings_.Shutdown = true;
+    settings_.KillList = { "a.exe" };
+    settings_.KillObj.KillParameter = "";
     RunEnd(0);
     EXPECT_EQ(Records("kill.args"), std::vector<std::string> { "[a.exe]" });
 }
 
 TEST_F(ProgramEnd, AKillListNameReachesTheKillProgramAsOneWord)
 {
-    Shutdown = true;
-    KillList = { "my tool.exe", "a.exe;touch hit", "it's.exe" };
+    settings_.Shutdown = true;
+    settings_.KillList = { "my tool.exe", "a.exe;touch hit", "it's.exe" };
     RunEnd(0);
     EXPECT_EQ(Records("kill.args"),
         (std::vector<std::string> { "[-9][my tool.exe]", "[-9][a.exe;touch hit]", "[-9][it's.exe]" }));
@@ -222,8 +215,8 @@ TEST_P(FailingShutdown, SaysFailedAndKeepsTheCode)
 {
     const std::string program =
         std::string(GetParam()) == "exit 2" ? WriteRecorder("bad.sh", "bad.args", "exit 2") : PathOf(GetParam());
-    Shutdown = true;
-    ShutdownProgram = program;
+    settings_.Shutdown = true;
+    settings_.ShutdownProgram = program;
     EXPECT_EQ(RunEnd(0), 0);
     EXPECT_TRUE(ScreenShows("executing " + program + "...failed."));
     EXPECT_GE(LogIndex(program + " failed."), 0);
@@ -235,23 +228,23 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailingShutdown, ::testing::Values("exit 2", 
 
 TEST_F(ProgramEnd, KillProgramThatCannotStartIsCannotKill)
 {
-    Shutdown = true;
-    KillList = { "x.exe" };
-    KillObj->KillProgram = PathOf("missing-kill.exe");
+    settings_.Shutdown = true;
+    settings_.KillList = { "x.exe" };
+    settings_.KillObj.KillProgram = PathOf("missing-kill.exe");
     RunEnd(0);
     EXPECT_GE(LogIndex("cannot kill x.exe."), 0);
 }
 
 TEST_F(ProgramEnd, EndMailIsHandedOverBeforeTheEnd)
 {
-    EmailOnEnd = true;
-    EmailTo = "admin@example.org";
-    EmailFrom = "velkodar";
-    EmailPrg = "/bin/sh";
-    EmailPrgParam = "-c \"sleep 0.3; cat $FILE > '" + PathOf("mail.copy") + "'\"";
+    settings_.EmailOnEnd = true;
+    settings_.EmailTo = "admin@example.org";
+    settings_.EmailFrom = "velkodar";
+    settings_.EmailPrg = "/bin/sh";
+    settings_.EmailPrgParam = "-c \"sleep 0.3; cat $FILE > '" + PathOf("mail.copy") + "'\"";
     // The mail program is real, so the end's wait for it is too.
     WithRealClock([this] { RunEnd(0); });
-    EXPECT_FALSE(MailsPending());
+    EXPECT_FALSE(MailsPending(daemon_));
     const std::string mail = ReadFile("mail.copy");
     EXPECT_NE(mail.find("Subject: Velkodar shut down.\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("\r\nSomeone or something ends me.\r\n"), std::string::npos) << mail;

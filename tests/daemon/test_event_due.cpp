@@ -20,7 +20,7 @@ protected:
     {
         SetNow(moment);
         event_->CheckSemGone();
-        return event_->Schedule();
+        return event_->Schedule(daemon_.Log);
     }
     TDateTime Sec(int h, int m, int s) const { return At(2024, 3, 20, h, m, s); }
     void Touch(const std::string& name) const { WriteFile(name, ""); }
@@ -135,14 +135,14 @@ TEST_F(DueTest, DenyLineOnlyWhileLoggingAndIndependentOfTheEventsLogSwitch)
     event_->DenyPath = PathOf("no.sem");
     event_->Log = false;
     Touch("no.sem");
-    LoggingEnabled = false;
+    daemon_.Log.LoggingEnabled = false;
     EXPECT_FALSE(PassAt(Sec(10, 0, 4)));
     EXPECT_EQ(DenyLines(), 0u);
-    LoggingEnabled = true;
+    daemon_.Log.LoggingEnabled = true;
     event_->EDateTime = Sec(10, 1, 0);
     EXPECT_FALSE(PassAt(Sec(10, 1, 4)));
     EXPECT_EQ(DenyLines(), 1u);
-    LogFile.reset();
+    daemon_.Log.LogFile.reset();
     event_->EDateTime = Sec(10, 2, 0);
     EXPECT_FALSE(PassAt(Sec(10, 2, 4)));
 }
@@ -174,7 +174,7 @@ TEST_F(DueTest, PausedIsNeverDueAndKeepsTheSemaphoreMark)
     event_->SemSeen = true;
     Remove("go.sem");
     SetNow(Sec(10, 1, 4));
-    EXPECT_FALSE(event_->Schedule());
+    EXPECT_FALSE(event_->Schedule(daemon_.Log));
     EXPECT_TRUE(event_->SemSeen);
 }
 

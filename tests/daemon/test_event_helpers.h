@@ -7,7 +7,7 @@
 #include "Clock.h"
 #include "CountrySettings.h"
 #include "DateUtils.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UVelkoBase.h"
 
 #include <cstdint>
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        DebugLevel = 0;
+        DebugTrace().DebugLevel = 0;
         DaemonFixture::TearDown();
         SetCountry(savedCountry_);
     }

@@ -156,7 +156,7 @@ TEST_F(NextStart, AStartInTheMinuteBeforeKeepsTodaysDailyStart)
         SetNow(c.started);
         if (c.bySemaphore) {
             WriteFile("go.sem", "");
-            ASSERT_TRUE(e->Schedule());
+            ASSERT_TRUE(e->Schedule(daemon_.Log));
             std::filesystem::remove(PathOf("go.sem"));
         }
         SetNow(c.resumed);
@@ -164,7 +164,7 @@ TEST_F(NextStart, AStartInTheMinuteBeforeKeepsTodaysDailyStart)
         EXPECT_EQ(Ms(e->EDateTime), Ms(ten)) << "got " << Iso(e->EDateTime);
         SetNow(At(2024, 3, 20, 10, 0, 5));
         e->CheckSemGone();
-        EXPECT_TRUE(e->Schedule());
+        EXPECT_TRUE(e->Schedule(daemon_.Log));
     }
 }
 

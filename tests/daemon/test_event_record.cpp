@@ -134,11 +134,11 @@ protected:
         EventFixture::SetUp();
         file_ = std::fopen(PathOf("trace.txt").c_str(), "wb");
         ASSERT_NE(file_, nullptr);
-        StdErr->Handle = fileno(file_);
+        DebugTrace().StdErr->Handle = fileno(file_);
     }
     void TearDown() override
     {
-        StdErr->Handle = 2;
+        DebugTrace().StdErr->Handle = 2;
         std::fclose(file_);
         EventFixture::TearDown();
     }
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(EventTrace, NothingBelowTheLevel)
 {
-    DebugLevel = 0;
+    DebugTrace().DebugLevel = 0;
     SetNow(At(2024, 3, 20, 10));
     auto e = Plain(At(2024, 3, 1, 10));
     e->RunDaily = true;
@@ -156,13 +156,13 @@ TEST_F(EventTrace, NothingBelowTheLevel)
     e->DoNotRunUntil = EncodeTime(11, 0, 0);
     e->ProofConfig();
     e->UpdateNextStart();
-    e->Schedule();
+    e->Schedule(daemon_.Log);
     EXPECT_EQ(Traced(), "");
 }
 
 TEST_F(EventTrace, ProofConfigAtLevelOne)
 {
-    DebugLevel = 1;
+    DebugTrace().DebugLevel = 1;
     TEvent e;
     e.Name = "Nightly";
     e.RunOnDays.fill(false);
@@ -177,16 +177,16 @@ TEST_F(EventTrace, ProofConfigAtLevelOne)
 
 TEST_F(EventTrace, PausedScheduleAtLevelTwo)
 {
-    DebugLevel = 2;
+    DebugTrace().DebugLevel = 2;
     auto e = Plain(At(2024, 3, 20, 10));
     e->Paused = true;
-    e->Schedule();
+    e->Schedule(daemon_.Log);
     EXPECT_EQ(Traced(), "Entry: TEvent.Schedule\n\r  Event is paused.\n\r");
 }
 
 TEST_F(EventTrace, ComputationLinesAtLevelThree)
 {
-    DebugLevel = 3;
+    DebugTrace().DebugLevel = 3;
     SetCountry(Settings24('/', 0, true));
     SetNow(At(2024, 3, 20, 10));
     auto e = Plain(At(2024, 3, 20, 23));
@@ -222,12 +222,12 @@ TEST_F(EventTrace, ComputationLinesAtLevelThree)
 
 TEST_F(EventTrace, DueTestLinesAtLevelThree)
 {
-    DebugLevel = 3;
+    DebugTrace().DebugLevel = 3;
     SetCountry(Settings24());
     SetNow(At(2024, 3, 20, 10, 0, 4));
     auto e = Plain(At(2024, 3, 20, 10));
     e->Name = "Job";
-    EXPECT_TRUE(e->Schedule());
+    EXPECT_TRUE(e->Schedule(daemon_.Log));
     EXPECT_EQ(Traced(),
         "Entry: TEvent.Schedule\n\r"
         "  Event Job, EDateTime=03/20/24 10:00:00 now=03/20/24 10:00:04\n\r"
@@ -258,29 +258,29 @@ protected:
 
 TEST_F(EventTableTest, ReplaceSwapsTheWholeTable)
 {
-    EventTable.Replace(TableOf({ "a", "b" }), 2);
-    ASSERT_EQ(EventTable.Count(), 2);
-    EXPECT_EQ(EventTable.At(2).Name, "b");
-    EventTable.Replace(TableOf({ "c" }), 1);
-    EXPECT_EQ(EventTable.Count(), 1);
-    EXPECT_EQ(EventTable.At(1).Name, "c");
-    EXPECT_EQ(EventTable.Get(2), nullptr);
-    EventTable.Replace(TableOf({}), 150);
-    EXPECT_EQ(EventTable.Count(), MaxEvents);
-    EventTable.Replace(TableOf({}), -3);
-    EXPECT_EQ(EventTable.Count(), 0);
+    daemon_.EventTable.Replace(TableOf({ "a", "b" }), 2);
+    ASSERT_EQ(daemon_.EventTable.Count(), 2);
+    EXPECT_EQ(daemon_.EventTable.At(2).Name, "b");
+    daemon_.EventTable.Replace(TableOf({ "c" }), 1);
+    EXPECT_EQ(daemon_.EventTable.Count(), 1);
+    EXPECT_EQ(daemon_.EventTable.At(1).Name, "c");
+    EXPECT_EQ(daemon_.EventTable.Get(2), nullptr);
+    daemon_.EventTable.Replace(TableOf({}), 150);
+    EXPECT_EQ(daemon_.EventTable.Count(), MaxEvents);
+    daemon_.EventTable.Replace(TableOf({}), -3);
+    EXPECT_EQ(daemon_.EventTable.Count(), 0);
 }
 
 TEST_F(EventTableTest, FindByNameIgnoresAsciiCaseOnly)
 {
-    EventTable.Replace(TableOf({ "Backup", "nightly JOB", "backup", "\xc4rger", "hidden" }), 4);
-    EXPECT_EQ(EventTable.Find("BACKUP"), 1);
-    EXPECT_EQ(EventTable.Find("Nightly Job"), 2);
-    EXPECT_EQ(EventTable.Find("\xc4rger"), 4);
-    EXPECT_EQ(EventTable.Find("\xe4rger"), 0);
-    EXPECT_EQ(EventTable.Find("Backup "), 0);
-    EXPECT_EQ(EventTable.Find("hidden"), 0); // beyond the count
-    EXPECT_EQ(EventTable.Find(""), 0);
+    daemon_.EventTable.Replace(TableOf({ "Backup", "nightly JOB", "backup", "\xc4rger", "hidden" }), 4);
+    EXPECT_EQ(daemon_.EventTable.Find("BACKUP"), 1);
+    EXPECT_EQ(daemon_.EventTable.Find("Nightly Job"), 2);
+    EXPECT_EQ(daemon_.EventTable.Find("\xc4rger"), 4);
+    EXPECT_EQ(daemon_.EventTable.Find("\xe4rger"), 0);
+    EXPECT_EQ(daemon_.EventTable.Find("Backup "), 0);
+    EXPECT_EQ(daemon_.EventTable.Find("hidden"), 0); // beyond the count
+    EXPECT_EQ(daemon_.EventTable.Find(""), 0);
 }
 
 TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
@@ -289,7 +289,7 @@ TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
     std::atomic<int> found { 0 };
     std::thread starter([&] {
         while (!stop) {
-            EventTable.WithEvent("job", [&](TEvent& event) {
+            daemon_.EventTable.WithEvent("job", [&](TEvent& event) {
                 event.LastSessID = 42;
                 event.SemSeen = false;
                 ++found;
@@ -297,8 +297,8 @@ TEST_F(EventTableTest, WriteBackByNameDoesNotMeetAReplacement)
         }
     });
     for (int round = 0; round < 2000 || found == 0; ++round) {
-        EventTable.Replace(TableOf({ "other", "Job", "third" }), 3);
-        EventTable.Swap(1, 2);
+        daemon_.EventTable.Replace(TableOf({ "other", "Job", "third" }), 3);
+        daemon_.EventTable.Swap(1, 2);
     }
     stop = true;
     starter.join();

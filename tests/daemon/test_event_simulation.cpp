@@ -178,7 +178,7 @@ TEST_F(SimulatedYear, EveryStartInItsMinuteOnceAndNeverInAWindow)
         for (std::size_t i = 0; i < events.size(); ++i) {
             TEvent& e = *events[i];
             e.CheckSemGone();
-            if (!e.Schedule())
+            if (!e.Schedule(daemon_.Log))
                 continue;
             offMinute[i] += MinuteOf(e.EDateTime) != minute;
             starts[i].push_back(minute);

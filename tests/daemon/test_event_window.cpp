@@ -126,7 +126,7 @@ TEST_F(UpdateNext, AfterAStartTheNextStartLiesInALaterMinute)
     SetNow(At(2024, 3, 20, 10, 0, 2));
     auto e = Plain(At(2024, 3, 20, 10, 0, 30));
     e->RunDaily = true;
-    ASSERT_TRUE(e->Schedule());
+    ASSERT_TRUE(e->Schedule(daemon_.Log));
     e->UpdateNextStart();
     EXPECT_EQ(Ms(e->EDateTime), Ms(At(2024, 3, 21, 10, 0, 30)));
 
@@ -147,12 +147,12 @@ TEST_F(UpdateNext, ThePauseAfterAStartAtTheEndOfAMinuteKeepsTheNextMinutesStart)
     e->RunEveryXMin = 1;
     e->EDateTime = At(2024, 3, 20, 10, 1);
     e->SemPath = PathOf("go.sem");
-    ASSERT_TRUE(e->Schedule());
+    ASSERT_TRUE(e->Schedule(daemon_.Log));
     clock_.Advance(50);
     e->UpdateNextStart();
     EXPECT_EQ(Ms(e->EDateTime), Ms(At(2024, 3, 20, 10, 1))) << Iso(e->EDateTime);
     SetNow(At(2024, 3, 20, 10, 1, 5));
-    EXPECT_TRUE(e->Schedule());
+    EXPECT_TRUE(e->Schedule(daemon_.Log));
 
     // Long after the last decision the next start counts from now.
     SetNow(At(2024, 3, 20, 10, 5, 1));
@@ -167,7 +167,7 @@ TEST_F(UpdateNext, AListMomentLaterInTheStartMinuteIsPassed)
     auto e = Plain(At(2024, 3, 20, 10));
     e->RunEveryXHour = 1;
     e->EDateTimeList = { "03/20/24 10:00:40", "03/20/24 10:20:00" };
-    ASSERT_TRUE(e->Schedule());
+    ASSERT_TRUE(e->Schedule(daemon_.Log));
     e->UpdateNextStart();
     EXPECT_EQ(Ms(e->EDateTime), Ms(At(2024, 3, 20, 10, 20)));
 }

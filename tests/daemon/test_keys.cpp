@@ -4,10 +4,11 @@
 
 #include "Console.h"
 #include "UConfig.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
 #include "UKeys.h"
 #include "UScreens.h"
+#include "UStartup.h"
 #include "UVelkoBase.h"
 
 #include <gtest/gtest.h>
@@ -52,31 +53,31 @@ std::string Trimmed(std::string text)
 // Public: the command table's checks use the helpers.
 class KeysTest : public DaemonFixture {
 public:
+    using DaemonFixture::daemon_;
     using DaemonFixture::ReadFile;
     using DaemonFixture::ScreenShows;
+    using DaemonFixture::status_;
 
 protected:
     void SetUp() override
     {
         DaemonFixture::SetUp();
-        KillObj = std::make_unique<TOS2Kill>();
         WriteEditor("editor.sh", 0);
         WriteConfig();
-        CfgPathName = "velkodar.cfg";
-        CfgRead();
+        paths_.CfgPathName = "velkodar.cfg";
+        ReadFirstConfig(daemon_);
         Con().UseBackend(std::make_unique<CountingBackend>(counts_));
-        PassHour = 9;
-        PassMinute = 5;
-        LastEventName = "none";
-        LastEventTime = "<no time>";
-        LastDelay = 0;
+        status_.PassHour = 9;
+        status_.PassMinute = 5;
+        status_.LastEventName = "none";
+        status_.LastEventTime = "<no time>";
+        status_.LastDelay = 0;
     }
 
     void TearDown() override
     {
         clock_.OnSleep(nullptr);
         Con().UseMemoryBackend();
-        KillObj.reset();
         DaemonFixture::TearDown();
     }
 
@@ -107,7 +108,7 @@ public:
         WriteFile("velkodar.cfg", text);
     }
 
-    TEvent& Event(int n) { return EventTable.At(n); }
+    TEvent& Event(int n) { return daemon_.EventTable.At(n); }
 
     void Type(const std::string& keys)
     {
@@ -144,8 +145,8 @@ public:
 
     void DrawScreen()
     {
-        WriteHeader();
-        WriteStatus();
+        WriteHeader(daemon_);
+        WriteStatus(daemon_);
     }
 
     CountingBackend::Counts counts_;
@@ -177,10 +178,10 @@ TEST_P(CommandTest, RunsRedrawsAndBlanksTheKey)
     DrawScreen();
     const int modesBefore = counts_.Modes;
     Type(c.Typed);
-    LastKey = upper ? static_cast<char>(c.Letter - 'a' + 'A') : c.Letter;
-    HandleKey(LastKey);
+    status_.LastKey = upper ? static_cast<char>(c.Letter - 'a' + 'A') : c.Letter;
+    HandleKey(daemon_, status_.LastKey);
 
-    EXPECT_EQ(LastKey, ' ');
+    EXPECT_EQ(status_.LastKey, ' ');
     EXPECT_GE(counts_.Modes, modesBefore + 1);
     EXPECT_EQ(Trimmed(Con().LineText(1).substr(0, 39)), "Velkodar 2.0beta3");
     EXPECT_EQ(Con().LineText(4).substr(0, 6), "Date: ");
@@ -198,7 +199,7 @@ const CommandCase kCommands[] = {
         } },
     { "DetailView", 'm', "", nullptr,
         [](KeysTest& t) {
-            EXPECT_TRUE(DetailView);
+            EXPECT_TRUE(t.status_.DetailView);
             EXPECT_TRUE(t.ScreenShows("  program: beta|type:k|date:"));
         } },
     { "Help", 'h', "",
@@ -208,8 +209,8 @@ const CommandCase kCommands[] = {
         },
         [](KeysTest& t) { EXPECT_TRUE(t.CapturedShows("press 'q' to quit Velkodar.")); } },
     { "Logging", 'l', "", nullptr,
-        [](KeysTest&) {
-            EXPECT_FALSE(LoggingEnabled);
+        [](KeysTest& t) {
+            EXPECT_FALSE(t.daemon_.Log.LoggingEnabled);
             EXPECT_EQ(Con().LineText(3).substr(38, 18), " Logging disabled ");
         } },
     { "Internals", 'w', "",
@@ -256,7 +257,7 @@ TEST_F(KeysTest, OtherKeysAreLeftAloneAndNothingIsRedrawn)
         Con().Write("marker");
         const int modes = counts_.Modes;
         char k = key;
-        HandleKey(k);
+        HandleKey(daemon_, k);
         EXPECT_EQ(k, key) << "key code " << static_cast<int>(key);
         EXPECT_EQ(counts_.Modes, modes);
         EXPECT_TRUE(ScreenShows("marker"));
@@ -268,12 +269,12 @@ TEST_F(KeysTest, RereadRedrawsHeaderAndStatusTwice)
     DrawScreen();
     counts_.Modes = 0;
     char key = 'r';
-    HandleKey(key);
+    HandleKey(daemon_, key);
     EXPECT_EQ(counts_.Modes, 2);
 
     counts_.Modes = 0;
     key = 'm';
-    HandleKey(key);
+    HandleKey(daemon_, key);
     EXPECT_EQ(counts_.Modes, 1);
 }
 
@@ -301,7 +302,7 @@ TEST_P(PromptTest, AnswerChoosesAnEventOrIsRefused)
     DrawScreen();
     Type(c.Typed);
     const std::int64_t before = clock_.NowMs();
-    InvertPauseStatus();
+    InvertPauseStatus(daemon_);
 
     EXPECT_EQ(clock_.NowMs() - before, c.WaitMs);
     EXPECT_EQ(Trimmed(Con().LineText(5)), Trimmed(prompt + c.Echo));
@@ -329,18 +330,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, PromptTest,
 TEST_F(KeysTest, PauseTwiceResumesAndARereadClearsEveryPause)
 {
     Type("1\r");
-    InvertPauseStatus();
+    InvertPauseStatus(daemon_);
     Type("2\r");
-    InvertPauseStatus();
+    InvertPauseStatus(daemon_);
     ASSERT_TRUE(Event(1).Paused);
     ASSERT_TRUE(Event(2).Paused);
 
     Type("2\r");
-    InvertPauseStatus();
+    InvertPauseStatus(daemon_);
     EXPECT_FALSE(Event(2).Paused);
 
     char key = 'r';
-    HandleKey(key);
+    HandleKey(daemon_, key);
     EXPECT_FALSE(Event(1).Paused);
     EXPECT_FALSE(ScreenShows("paused"));
 }
@@ -349,7 +350,7 @@ TEST_F(KeysTest, PauseIsNotLogged)
 {
     const auto before = LogTexts();
     Type("1\r");
-    InvertPauseStatus();
+    InvertPauseStatus(daemon_);
     EXPECT_EQ(LogTexts(), before);
 }
 
@@ -358,17 +359,17 @@ TEST_F(KeysTest, PauseIsNotLogged)
 TEST_F(KeysTest, StartNowStartsAPausedEventAndLeavesItPaused)
 {
     Event(1).Paused = true;
-    LoggingEnabled = false; // the key's own line does not ask
+    daemon_.Log.LoggingEnabled = false; // the key's own line does not ask
     DrawScreen();
     Type("1\r");
-    ScheduleStartEventNow();
+    ScheduleStartEventNow(daemon_);
 
     EXPECT_TRUE(Event(1).Paused);
     EXPECT_TRUE(Logged("Start event by key request: alpha."));
     EXPECT_TRUE(Logged("cannot kill event: no session ID."));
-    EXPECT_EQ(LastEventName, "alpha");
-    EXPECT_EQ(LastDelay, 4);
-    EXPECT_EQ(LastEventTime, "09:05");
+    EXPECT_EQ(status_.LastEventName, "alpha");
+    EXPECT_EQ(status_.LastDelay, 4);
+    EXPECT_EQ(status_.LastEventTime, "09:05");
     // The prompt cleared window lines 3 and 2.
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Starting which event? No: 1");
     EXPECT_EQ(Trimmed(Con().LineText(6)), "");
@@ -377,28 +378,28 @@ TEST_F(KeysTest, StartNowStartsAPausedEventAndLeavesItPaused)
 TEST_F(KeysTest, StartNowWithoutTheLogFlagWritesNoRequestLine)
 {
     Type("2\r");
-    ScheduleStartEventNow();
+    ScheduleStartEventNow(daemon_);
     EXPECT_FALSE(Logged("Start event by key request: beta."));
     EXPECT_TRUE(Logged("cannot kill event: no session ID."));
-    EXPECT_EQ(LastEventName, "beta");
-    EXPECT_EQ(LastDelay, 6);
+    EXPECT_EQ(status_.LastEventName, "beta");
+    EXPECT_EQ(status_.LastDelay, 6);
 }
 
 TEST_F(KeysTest, DenyFileStopsTheStartAndIsLoggedWhateverTheSwitches)
 {
     WriteFile("deny.sem", "");
-    LoggingEnabled = false;
-    LastDelay = 9;
-    PassHour = 23;
-    PassMinute = 0;
+    daemon_.Log.LoggingEnabled = false;
+    status_.LastDelay = 9;
+    status_.PassHour = 23;
+    status_.PassMinute = 0;
     Type("2\r");
-    ScheduleStartEventNow();
+    ScheduleStartEventNow(daemon_);
 
     EXPECT_TRUE(Logged("Event beta NOT started because DenySem deny.sem exist."));
     EXPECT_FALSE(Logged("cannot kill event: no session ID."));
-    EXPECT_EQ(LastEventName, "No 2 not started (DenyPath)");
-    EXPECT_EQ(LastEventTime, "23:00");
-    EXPECT_EQ(LastDelay, 9);
+    EXPECT_EQ(status_.LastEventName, "No 2 not started (DenyPath)");
+    EXPECT_EQ(status_.LastEventTime, "23:00");
+    EXPECT_EQ(status_.LastDelay, 9);
     DrawScreen();
     EXPECT_TRUE(ScreenShows("Last event scheduled: No 2 not started (DenyPath) at 23:00 (Delay 9 min.)."));
 }
@@ -407,10 +408,10 @@ TEST_F(KeysTest, StartNowWithAnUnknownNumberChangesNothing)
 {
     const auto before = LogTexts();
     Type("7\r");
-    ScheduleStartEventNow();
+    ScheduleStartEventNow(daemon_);
     EXPECT_EQ(LogTexts(), before);
-    EXPECT_EQ(LastEventName, "none");
-    EXPECT_EQ(LastEventTime, "<no time>");
+    EXPECT_EQ(status_.LastEventName, "none");
+    EXPECT_EQ(status_.LastEventTime, "<no time>");
 }
 
 // --- Editor ---
@@ -419,14 +420,14 @@ TEST_F(KeysTest, FailingEditorWarnsCountsDownAndRereadsAnyway)
 {
     WriteEditor("failing.sh", 3);
     WriteConfig("failing.sh");
-    CfgRead();
+    ReadFirstConfig(daemon_);
     Event(1).Name = "changed";
     DrawScreen();
     CaptureWhenShown("possible error from external program!");
     TypeLater("q");
     const std::int64_t before = clock_.NowMs();
     char key = 'c';
-    HandleKey(key);
+    HandleKey(daemon_, key);
 
     ASSERT_TRUE(captured_);
     EXPECT_EQ((*captured_)[3], "");
@@ -434,7 +435,7 @@ TEST_F(KeysTest, FailingEditorWarnsCountsDownAndRereadsAnyway)
     EXPECT_EQ((*captured_)[5], "30 seconds.");
     EXPECT_EQ(clock_.NowMs() - before, 100);
     EXPECT_EQ(key, ' ');
-    EXPECT_EQ(LastKey, ' ');
+    EXPECT_EQ(status_.LastKey, ' ');
     EXPECT_EQ(Event(1).Name, "alpha");
 }
 
@@ -444,21 +445,21 @@ TEST_F(KeysTest, EditorGetsAConfigurationPathWithBlanksAsOneArgument)
     std::filesystem::copy_file(PathOf("velkodar.cfg"), PathOf("my $dir/velkodar.cfg"));
     WriteFile("count.sh", "#!/bin/sh\necho \"$#:$1\" > \"" + PathOf("editor.marker") + "\"\n");
     std::filesystem::permissions(PathOf("count.sh"), std::filesystem::perms::owner_all);
-    CfgPathName = PathOf("my $dir/velkodar.cfg");
-    Editor = PathOf("count.sh");
+    paths_.CfgPathName = PathOf("my $dir/velkodar.cfg");
+    settings_.Editor = PathOf("count.sh");
     char key = 'c';
-    HandleKey(key);
+    HandleKey(daemon_, key);
     EXPECT_EQ(ReadFile("editor.marker"), "1:" + PathOf("my $dir/velkodar.cfg") + "\n");
 }
 
 TEST_F(KeysTest, MissingEditorCountsAsAnError)
 {
     WriteConfig("no-such-editor");
-    CfgRead();
+    ReadFirstConfig(daemon_);
     DrawScreen();
     CaptureWhenShown("possible error from external program!");
     const std::int64_t before = clock_.NowMs();
-    EditConfig();
+    EditConfig(daemon_);
     EXPECT_TRUE(captured_);
     EXPECT_EQ(clock_.NowMs() - before, 30000);
 }
@@ -468,7 +469,7 @@ TEST_F(KeysTest, EditorThatSucceedsShowsNoWarning)
     DrawScreen();
     CaptureWhenShown("possible error");
     const std::int64_t before = clock_.NowMs();
-    EditConfig();
+    EditConfig(daemon_);
     EXPECT_FALSE(captured_);
     EXPECT_EQ(clock_.NowMs() - before, 0);
     EXPECT_EQ(ReadFile("editor.marker"), "velkodar.cfg\n");

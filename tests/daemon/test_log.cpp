@@ -1,6 +1,6 @@
 #include "DaemonFixture.h"
 
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "Uerror.h"
 #include "Ulog.h"
 
@@ -26,16 +26,16 @@ protected:
 TEST_F(LogFileTest, LineHasKindDayMonthTimeTagTextAndCrLf)
 {
     clock_.Set(EncodeDate(2024, 12, 31) + EncodeTime(23, 7, 45));
-    LogFile->lWrite('!', "cannot create pid file!");
+    daemon_.Log.LogFile->lWrite('!', "cannot create pid file!");
     clock_.Set(EncodeDate(2024, 3, 7) + EncodeTime(9, 5, 3));
-    LogFile->lWrite('#', "config read.");
+    daemon_.Log.LogFile->lWrite('#', "config read.");
     EXPECT_EQ(ReadFile("velkodar.log"),
         "! 31 Dec 23:07:45 VKD cannot create pid file!\r\n# 07 Mar 09:05:03 VKD config read.\r\n");
 }
 
 TEST_F(LogFileTest, LongTextIsCutAtTwoHundredFiftyFive)
 {
-    LogFile->lWrite('+', std::string(250, 'x'));
+    daemon_.Log.LogFile->lWrite('+', std::string(250, 'x'));
     const std::string content = ReadFile("velkodar.log");
     ASSERT_EQ(content.size(), 255u + 2);
     EXPECT_EQ(content.substr(0, 22), "+ 20 Mar 10:00:00 VKD ");
@@ -53,10 +53,10 @@ TEST_F(LogFileTest, TagIsCutToThreeCharacters)
 
 TEST_F(LogFileTest, DeletedFileIsCreatedAgainAndExistingOneGrows)
 {
-    LogFile->lWrite('+', "one");
+    daemon_.Log.LogFile->lWrite('+', "one");
     std::filesystem::remove(PathOf("velkodar.log"));
-    LogFile->lWrite('+', "two");
-    LogFile->lWrite('+', "three");
+    daemon_.Log.LogFile->lWrite('+', "two");
+    daemon_.Log.LogFile->lWrite('+', "three");
     EXPECT_EQ(LogTexts(), (std::vector<std::string> { "two", "three" }));
 }
 
@@ -104,10 +104,10 @@ TEST_F(LogFileTest, ManyThreadsNeverMixALine)
     constexpr int threads = 8, lines = 200;
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back([t] {
+        pool.emplace_back([this, t] {
             const std::string text = "thread " + std::to_string(t) + " " + std::string(100, char('a' + t));
             for (int i = 0; i < lines; ++i)
-                LogFile->lWrite('+', text);
+                daemon_.Log.LogFile->lWrite('+', text);
         });
     for (auto& th : pool)
         th.join();
@@ -131,7 +131,7 @@ class TraceTest : public DaemonFixture { };
 
 TEST_F(TraceTest, TextThenLfThenCr)
 {
-    const std::string out = TraceOf([] { StdErr->Write("0123456789"); });
+    const std::string out = TraceOf([] { DebugTrace().StdErr->Write("0123456789"); });
     EXPECT_EQ(out, std::string("0123456789\n\r"));
     EXPECT_EQ(out.size(), 12u);
 }
@@ -145,7 +145,7 @@ TEST_F(TraceTest, LevelsIncludeTheLevelsBelow)
     const std::vector<Case> cases = { { 0, "" }, { 1, "1\n\r" }, { 2, "1\n\r2\n\r" }, { 3, "1\n\r2\n\r3\n\r" },
         { 9, "1\n\r2\n\r3\n\r" } };
     for (const auto& c : cases) {
-        DebugLevel = c.debugLevel;
+        DebugTrace().DebugLevel = c.debugLevel;
         const std::string out = TraceOf([] {
             Trace(1, "1");
             Trace(2, "2");
@@ -153,7 +153,7 @@ TEST_F(TraceTest, LevelsIncludeTheLevelsBelow)
         });
         EXPECT_EQ(out, c.expected) << c.debugLevel;
     }
-    DebugLevel = 0;
+    DebugTrace().DebugLevel = 0;
 }
 
 // A full disk: /dev/full takes the open and fails every write with ENOSPC.

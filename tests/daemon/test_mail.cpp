@@ -3,7 +3,7 @@
 
 #include "DateUtils.h"
 #include "Errors.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMail.h"
 #include "UThreads.h"
 
@@ -37,10 +37,10 @@ protected:
                 PathOf("copy") + "'; stat -c %a \"$f\" >> '" + PathOf("mode") +
                 "'; fi; done\nexit ${MAILER_CODE:-0}\n");
         fs::permissions(PathOf("mailer.sh"), fs::perms::owner_all);
-        EmailTo = "admin@example.org";
-        EmailFrom = "velkodar@host";
-        EmailPrg = PathOf("mailer.sh");
-        EmailPrgParam = "$FILE";
+        settings_.EmailTo = "admin@example.org";
+        settings_.EmailFrom = "velkodar@host";
+        settings_.EmailPrg = PathOf("mailer.sh");
+        settings_.EmailPrgParam = "$FILE";
     }
     void TearDown() override
     {
@@ -48,8 +48,11 @@ protected:
         DaemonFixture::TearDown();
     }
     // The mail threads run real programs: waited for in real time.
-    static void WaitForAllMails() { ASSERT_TRUE(Threads().WaitFor(TThreadKind::Mail, 30000)); }
-    void SendNotice() { SendEmail(EmailTo, EmailFrom, "Velkodar started. ", "Yo, I'm up and running."); }
+    void WaitForAllMails() { ASSERT_TRUE(daemon_.Threads.WaitFor(TThreadKind::Mail, 30000)); }
+    void SendNotice()
+    {
+        SendEmail(daemon_, settings_.EmailTo, settings_.EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
+    }
     std::vector<std::string> Args() const
     {
         std::vector<std::string> lines;
@@ -92,13 +95,13 @@ TEST_F(Mail, NoticeFileByteForByteIsPrivateAndDeletedAfterTheMailProgramEnded)
     EXPECT_EQ(file.rfind(PathOf("vkdtmp") + ".", 0), 0u) << file;
     EXPECT_TRUE(MailFilesLeft().empty());
     EXPECT_TRUE(Logged("sending email to admin@example.org+ subject Velkodar started. "));
-    EXPECT_TRUE(Logged("starting " + EmailPrg + " with parameters " + file));
+    EXPECT_TRUE(Logged("starting " + settings_.EmailPrg + " with parameters " + file));
     EXPECT_TRUE(Logged("thread: email send ok."));
 }
 
 TEST_F(Mail, NoticeLinesAreWrittenWithLoggingOff)
 {
-    LoggingEnabled = false;
+    daemon_.Log.LoggingEnabled = false;
     SendNotice();
     WaitForAllMails();
     EXPECT_TRUE(Logged("sending email to admin@example.org+ subject Velkodar started. "));
@@ -114,7 +117,7 @@ class MailParameters : public Mail, public ::testing::WithParamInterface<TParamC
 
 TEST_P(MailParameters, FirstFileMarkInAnyCaseBecomesThePath)
 {
-    EmailPrgParam = GetParam().Param;
+    settings_.EmailPrgParam = GetParam().Param;
     SendNotice();
     WaitForAllMails();
     const std::string file = MailFileGiven();
@@ -132,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, MailParameters,
 TEST_F(Mail, AMailFileInADirectoryWithBlanksReachesTheProgramWhole)
 {
     fs::create_directory(PathOf("my 'dir"));
-    WorkDir = PathOf("my 'dir");
-    EmailPrgParam = "-h -f$FILE";
+    paths_.WorkDir = PathOf("my 'dir");
+    settings_.EmailPrgParam = "-h -f$FILE";
     SendNotice();
     WaitForAllMails();
     EXPECT_EQ(ReadFile("copy"), kNotice);
@@ -142,7 +145,7 @@ TEST_F(Mail, AMailFileInADirectoryWithBlanksReachesTheProgramWhole)
 
 TEST_F(Mail, WithoutFileMarkNothingStartsAndTheFileIsDeleted)
 {
-    EmailPrgParam = "-h -f FILE";
+    settings_.EmailPrgParam = "-h -f FILE";
     SendNotice();
     WaitForAllMails();
     EXPECT_TRUE(Args().empty());
@@ -155,7 +158,7 @@ TEST_F(Mail, MissingOrFailingMailProgramIsReported)
 {
     const std::vector<std::string> programs = { PathOf("no-mailer.exe"), "/bin/false" };
     for (const auto& program : programs) {
-        EmailPrg = program;
+        settings_.EmailPrg = program;
         SendNotice();
         WaitForAllMails();
         EXPECT_TRUE(Logged("cannot send email; " + program + " failed.")) << program;
@@ -167,16 +170,16 @@ TEST_F(Mail, MissingOrFailingMailProgramIsReported)
 TEST_F(Mail, SettingsAreTakenWhenTheMailIsSent)
 {
     SendNotice();
-    EmailPrg = "/bin/false";
-    EmailPrgParam = "nothing";
+    settings_.EmailPrg = "/bin/false";
+    settings_.EmailPrgParam = "nothing";
     WaitForAllMails();
     EXPECT_EQ(ReadFile("copy"), kNotice);
 }
 
 TEST_F(Mail, TwoMailsAtOnceKeepFilesOfTheirOwn)
 {
-    SendEmail(EmailTo, EmailFrom, "one", "first body");
-    SendEmail(EmailTo, EmailFrom, "two", "second body");
+    SendEmail(daemon_, settings_.EmailTo, settings_.EmailFrom, "one", "first body");
+    SendEmail(daemon_, settings_.EmailTo, settings_.EmailFrom, "two", "second body");
     WaitForAllMails();
     const std::string copies = ReadFile("copy");
     EXPECT_NE(copies.find("Subject: one\r\n\r\nHi"), std::string::npos);
@@ -189,9 +192,9 @@ TEST_F(Mail, TwoMailsAtOnceKeepFilesOfTheirOwn)
 
 TEST_F(Mail, MailFileThatCannotBeCreatedRaisesAndStartsNoThread)
 {
-    WorkDir = PathOf("missing");
+    paths_.WorkDir = PathOf("missing");
     EXPECT_THROW(SendNotice(), EInOutError);
-    EXPECT_FALSE(MailsPending());
+    EXPECT_FALSE(MailsPending(daemon_));
     EXPECT_FALSE(Logged("sending email to admin@example.org+ subject Velkodar started. "));
 }
 
@@ -199,7 +202,7 @@ class LogMail : public Mail {
 protected:
     void SendLog()
     {
-        SendLogfile();
+        SendLogfile(daemon_);
         WaitForAllMails();
     }
     static std::string Header(const std::string& day)
@@ -237,7 +240,7 @@ TEST_F(LogMail, WithoutALineOfTodayOrWithoutALogOnlyTheHeaderIsSent)
     for (const auto& log : logs) {
         fs::remove(PathOf("copy"));
         if (log.empty())
-            LogPathName = PathOf("missing.log");
+            paths_.LogPathName = PathOf("missing.log");
         else
             WriteFile("velkodar.log", log);
         SendLog();
@@ -248,9 +251,9 @@ TEST_F(LogMail, WithoutALineOfTodayOrWithoutALogOnlyTheHeaderIsSent)
 TEST_F(LogMail, SettingsAreTakenWhenTheLogMailIsStarted)
 {
     WriteFile("velkodar.log", "+ 20 Mar 09:00:00 VKD today\r\n");
-    SendLogfile();
-    EmailTo = "someone@else";
-    EmailPrg = "/bin/false";
+    SendLogfile(daemon_);
+    settings_.EmailTo = "someone@else";
+    settings_.EmailPrg = "/bin/false";
     WaitForAllMails();
     EXPECT_EQ(ReadFile("copy"), Header("20 Mar") + "+ 20 Mar 09:00:00 VKD today\r\n");
 }

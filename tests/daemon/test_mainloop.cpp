@@ -7,10 +7,11 @@
 #include "Files.h"
 #include "IniFiles.h"
 #include "UConfig.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMainLoop.h"
 #include "UScreens.h"
 #include "UStart.h"
+#include "UStartup.h"
 #include "UVelkoBase.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ TDateTime Today(int hour, int minute, int second = 0)
 }
 
 int mailStarts = 0;
-void CountMailStart()
+void CountMailStart(TDaemon&)
 {
     ++mailStarts;
 }
@@ -41,19 +42,17 @@ protected:
     void SetUp() override
     {
         DaemonFixture::SetUp();
-        savedMailStarter_ = StartLogMail;
-        StartLogMail = CountMailStart;
+        state_.StartLogMail = CountMailStart;
         mailStarts = 0;
-        SignHour = 10;
+        status_.SignHour = 10;
         ReadConfig(kIdleConfig);
-        WriteHeader();
+        WriteHeader(daemon_);
         state_.PreviousPassMs = RealNowMs();
     }
     void TearDown() override
     {
-        WaitForStartThreads();
+        daemon_.Threads.WaitAll(TThreadKind::Start);
         clock_.OnSleep({});
-        StartLogMail = savedMailStarter_;
         DaemonFixture::TearDown();
     }
 
@@ -61,13 +60,13 @@ protected:
     void ReadConfig(const std::string& text)
     {
         WriteFile("velkodar.cfg", text);
-        CfgRead();
+        ReadFirstConfig(daemon_);
         TakeConfigStamp();
     }
-    static void TakeConfigStamp()
+    void TakeConfigStamp()
     {
-        const TFileInfo info = StatFile(CfgPathName);
-        CfgFileInfo = { info.MTimeNs, info.Size, info.Found };
+        const TFileInfo info = StatFile(paths_.CfgPathName);
+        status_.CfgFileInfo = { info.MTimeNs, info.Size, info.Found };
     }
 
     // Runs the whole loop until the simulated clock reaches the moment; a q then ends it.
@@ -81,7 +80,7 @@ protected:
                 Con().PushKey('q');
             }
         });
-        Schedule();
+        Schedule(daemon_, state_);
         clock_.OnSleep({});
     }
 
@@ -89,7 +88,7 @@ protected:
     void RunPasses(int passes, std::int64_t stepMs)
     {
         for (int i = 0; i < passes; ++i) {
-            RunPass(state_);
+            RunPass(daemon_, state_);
             clock_.Advance(stepMs);
         }
     }
@@ -98,7 +97,7 @@ protected:
     int EndCodeOfPass()
     {
         try {
-            RunPass(state_);
+            RunPass(daemon_, state_);
         } catch (const TProgramExit& exit) {
             return exit.Code;
         }
@@ -129,7 +128,6 @@ protected:
     }
 
     TLoopState state_;
-    TLogMailStarter savedMailStarter_ = nullptr;
 };
 
 // ---- SortEvents ----
@@ -140,7 +138,7 @@ struct TEventSpec {
     bool SemOnly = false;
 };
 
-void SetEvents(const std::vector<TEventSpec>& specs)
+void SetEvents(TEventTable& events, const std::vector<TEventSpec>& specs)
 {
     std::array<std::unique_ptr<TEvent>, MaxEvents + 1> table;
     for (size_t i = 0; i < specs.size(); ++i) {
@@ -150,14 +148,14 @@ void SetEvents(const std::vector<TEventSpec>& specs)
         e->RunSemOnly = specs[i].SemOnly;
         table[i + 1] = std::move(e);
     }
-    EventTable.Replace(std::move(table), static_cast<int>(specs.size()));
+    events.Replace(std::move(table), static_cast<int>(specs.size()));
 }
 
-std::vector<std::string> TableOrder()
+std::vector<std::string> TableOrder(const TEventTable& events)
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= EventTable.Count(); ++i)
-        names.push_back(EventTable.At(i).Name);
+    for (int i = 1; i <= events.Count(); ++i)
+        names.push_back(events.At(i).Name);
     return names;
 }
 
@@ -171,9 +169,9 @@ class SortEventsTest : public MainLoopTest, public ::testing::WithParamInterface
 
 TEST_P(SortEventsTest, OrdersTheTable)
 {
-    SetEvents(GetParam().Events);
-    SortEvents();
-    EXPECT_EQ(TableOrder(), GetParam().Expected);
+    SetEvents(daemon_.EventTable, GetParam().Events);
+    SortEvents(daemon_);
+    EXPECT_EQ(TableOrder(daemon_.EventTable), GetParam().Expected);
 }
 
 // The fixture's clock stands at 20 March 2024, 10:00.
@@ -201,11 +199,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortEventsTest,
 
 TEST_F(MainLoopTest, RotateMovesTheFirstToTheEnd)
 {
-    SetEvents({ { "a", 1.0 }, { "b", 2.0 }, { "c", 3.0 } });
-    EventTable.Rotate();
-    EXPECT_EQ(TableOrder(), (std::vector<std::string> { "b", "c", "a" }));
-    EventTable.Swap(1, 3);
-    EXPECT_EQ(TableOrder(), (std::vector<std::string> { "a", "c", "b" }));
+    SetEvents(daemon_.EventTable, { { "a", 1.0 }, { "b", 2.0 }, { "c", 3.0 } });
+    daemon_.EventTable.Rotate();
+    EXPECT_EQ(TableOrder(daemon_.EventTable), (std::vector<std::string> { "b", "c", "a" }));
+    daemon_.EventTable.Swap(1, 3);
+    EXPECT_EQ(TableOrder(daemon_.EventTable), (std::vector<std::string> { "a", "c", "b" }));
 }
 
 // ---- Sign of life ----
@@ -219,7 +217,7 @@ class SignOfLifeTest : public MainLoopTest, public ::testing::WithParamInterface
 
 TEST_P(SignOfLifeTest, WritesTheLineAtTheSignHours)
 {
-    SignTime = GetParam().SignTime;
+    settings_.SignTime = GetParam().SignTime;
     RunLoopUntil(Today(12, 30));
     std::vector<std::string> times;
     for (const auto& line : RawLogLines("VKD nothing happened, but I am still active.")) {
@@ -236,11 +234,11 @@ INSTANTIATE_TEST_SUITE_P(Hours, SignOfLifeTest,
 
 TEST_F(MainLoopTest, SignOfLifeIsWrittenWithLoggingOff)
 {
-    SignTime = 3;
-    SignHour = 22;
-    LoggingEnabled = false;
-    SignOfLife();
-    EXPECT_EQ(SignHour, 1);
+    settings_.SignTime = 3;
+    status_.SignHour = 22;
+    daemon_.Log.LoggingEnabled = false;
+    SignOfLife(daemon_);
+    EXPECT_EQ(status_.SignHour, 1);
     EXPECT_EQ(CountLog("nothing happened, but I am still active."), 1);
 }
 
@@ -261,8 +259,8 @@ TEST_P(LogMailTest, StartsOnceInMinute2359)
 {
     const TMailCase& c = GetParam();
     clock_.Set(c.Start);
-    BeginSchedule(state_);
-    EmailLog = c.EmailLog;
+    BeginSchedule(daemon_, state_);
+    settings_.EmailLog = c.EmailLog;
     RunPasses(c.Passes, c.StepMs);
     EXPECT_EQ(mailStarts, c.Expected);
 }
@@ -278,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogMailTest,
 TEST_F(MainLoopTest, LogMailStartsInTheWholeLoopOnce)
 {
     clock_.Set(Today(23, 58));
-    EmailLog = true;
+    settings_.EmailLog = true;
     RunLoopUntil(EncodeDate(2024, 3, 21) + EncodeTime(0, 1, 0));
     EXPECT_EQ(mailStarts, 1);
 }
@@ -294,17 +292,17 @@ class ClockJumpTest : public MainLoopTest, public ::testing::WithParamInterface<
 
 TEST_P(ClockJumpTest, RereadsAfterAJumpOfMoreThanAMinute)
 {
-    BeginSchedule(state_);
-    RunPass(state_);
+    BeginSchedule(daemon_, state_);
+    RunPass(daemon_, state_);
     clock_.Advance(GetParam().DeltaMs);
-    LoggingEnabled = false; // the jump line does not depend on it; the reread switches it on
-    RunPass(state_);
+    daemon_.Log.LoggingEnabled = false; // the jump line does not depend on it; the reread switches it on
+    RunPass(daemon_, state_);
     const int expected = GetParam().Jump ? 1 : 0;
     EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
                        "events now."),
         expected);
     EXPECT_EQ(CountLog("config read."), expected);
-    EXPECT_EQ(LoggingEnabled.load(), GetParam().Jump);
+    EXPECT_EQ(daemon_.Log.LoggingEnabled.load(), GetParam().Jump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deltas, ClockJumpTest,
@@ -329,7 +327,7 @@ TEST_P(ZoneJumpTest, OnlyAMoveOfTheRealClockIsAJump)
     const TZoneJumpCase& c = GetParam();
     setenv("TZ", c.Zone, 1);
     clock_.SetRealMs(DateTimeToMs(c.ChangeUtc) - 30 * 60000);
-    BeginSchedule(state_);
+    BeginSchedule(daemon_, state_);
     RunPasses(600, 6000); // half an hour before the change to half an hour after it
     if (c.SetByHandMs != 0) {
         clock_.Advance(c.SetByHandMs);
@@ -364,7 +362,7 @@ TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
         if (step == 300)
             Con().PushKey('q');
     });
-    Schedule();
+    Schedule(daemon_, state_);
     clock_.OnSleep({});
     EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
                        "events now."),
@@ -390,13 +388,13 @@ TEST_F(ConfigChangeTest, TwoSavesOfEqualSizeWithinOneSecondAreSeen)
     WriteFile("velkodar.cfg", kIdleConfig + ";a\r\n");
     SetStamp(100);
     TakeConfigStamp();
-    EXPECT_FALSE(ConfigChanged());
+    EXPECT_FALSE(ConfigChanged(daemon_));
     WriteFile("velkodar.cfg", kIdleConfig + ";b\r\n");
     SetStamp(400);
-    EXPECT_TRUE(ConfigChanged());
+    EXPECT_TRUE(ConfigChanged(daemon_));
     EXPECT_EQ(CountLog("detected config change."), 1);
-    EXPECT_EQ(CfgFileInfo.TimeStamp, StatFile(CfgPathName).MTimeNs);
-    EXPECT_FALSE(ConfigChanged());
+    EXPECT_EQ(status_.CfgFileInfo.TimeStamp, StatFile(paths_.CfgPathName).MTimeNs);
+    EXPECT_FALSE(ConfigChanged(daemon_));
 }
 
 TEST_F(ConfigChangeTest, ASizeChangeAloneIsSeen)
@@ -406,22 +404,22 @@ TEST_F(ConfigChangeTest, ASizeChangeAloneIsSeen)
     TakeConfigStamp();
     WriteFile("velkodar.cfg", kIdleConfig + ";longer\r\n");
     SetStamp(100);
-    LoggingEnabled = false;
-    EXPECT_TRUE(ConfigChanged());
+    daemon_.Log.LoggingEnabled = false;
+    EXPECT_TRUE(ConfigChanged(daemon_));
     EXPECT_EQ(CountLog("detected config change."), 1);
-    EXPECT_EQ(CfgFileInfo.Size, static_cast<std::int64_t>(kIdleConfig.size() + 9));
+    EXPECT_EQ(status_.CfgFileInfo.Size, static_cast<std::int64_t>(kIdleConfig.size() + 9));
 }
 
 TEST_F(ConfigChangeTest, AMissingFileIsNoChangeUntilItReturns)
 {
-    const TCfgFileInfo before = CfgFileInfo;
+    const TCfgFileInfo before = status_.CfgFileInfo;
     fs::remove(PathOf("velkodar.cfg"));
-    EXPECT_FALSE(ConfigChanged());
-    EXPECT_EQ(CfgFileInfo.TimeStamp, before.TimeStamp);
-    CheckConfig = true;
-    EXPECT_NO_THROW(RunPass(state_));
+    EXPECT_FALSE(ConfigChanged(daemon_));
+    EXPECT_EQ(status_.CfgFileInfo.TimeStamp, before.TimeStamp);
+    settings_.CheckConfig = true;
+    EXPECT_NO_THROW(RunPass(daemon_, state_));
     WriteFile("velkodar.cfg", kIdleConfig + ";back\r\n");
-    EXPECT_TRUE(ConfigChanged());
+    EXPECT_TRUE(ConfigChanged(daemon_));
 }
 
 TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
@@ -431,8 +429,8 @@ TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
         fs::remove(PathOf("velkodar.log"));
         WriteFile("velkodar.cfg", kIdleConfig + (check ? ";on\r\n" : ";off\r\n"));
         SetStamp(check ? 300 : 600);
-        CheckConfig = check;
-        RunPass(state_);
+        settings_.CheckConfig = check;
+        RunPass(daemon_, state_);
         EXPECT_EQ(CountLog("config read."), check ? 1 : 0);
         TakeConfigStamp();
     }
@@ -461,16 +459,16 @@ TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
         if (c.BetweenTestAndOpen)
             TAsciiIniFile::SetBeforeOpenHook(c.Spoil);
         else
-            c.Spoil(CfgPathName);
-        CheckConfig = true;
-        EXPECT_NO_THROW(RunPass(state_));
+            c.Spoil(paths_.CfgPathName);
+        settings_.CheckConfig = true;
+        EXPECT_NO_THROW(RunPass(daemon_, state_));
         TAsciiIniFile::SetBeforeOpenHook({});
         EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
-        EXPECT_EQ(EventTable.Count(), 1);
-        EXPECT_EQ(EventTable.At(1).Name, "idle");
-        EXPECT_EQ(SignTime, 5);
-        EXPECT_EQ(CfgReadSem, PathOf("reread.sem"));
-        EXPECT_EQ(CountLog("cannot open config file " + CfgPathName + ", keeping the configuration in use."), 1);
+        EXPECT_EQ(daemon_.EventTable.Count(), 1);
+        EXPECT_EQ(daemon_.EventTable.At(1).Name, "idle");
+        EXPECT_EQ(settings_.SignTime, 5);
+        EXPECT_EQ(settings_.CfgReadSem, PathOf("reread.sem"));
+        EXPECT_EQ(CountLog("cannot open config file " + paths_.CfgPathName + ", keeping the configuration in use."), 1);
         EXPECT_EQ(CountLog("config read."), 0);
         fs::remove(PathOf("velkodar.log"));
     }
@@ -480,13 +478,13 @@ TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
 
 TEST_F(MainLoopTest, RereadSemaphoreIsDeletedAndTheConfigurationRead)
 {
-    CfgReadSem = PathOf("reread.sem");
+    settings_.CfgReadSem = PathOf("reread.sem");
     WriteFile("reread.sem", "");
-    CheckConfig = false;
-    RunPass(state_);
+    settings_.CheckConfig = false;
+    RunPass(daemon_, state_);
     EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
     EXPECT_EQ(CountLog("config read."), 1);
-    RunPass(state_);
+    RunPass(daemon_, state_);
     EXPECT_EQ(CountLog("config read."), 1);
 }
 
@@ -495,7 +493,7 @@ TEST_F(MainLoopTest, RereadSemaphoreIsDeletedWhenAChangeCausedTheReread)
     ReadConfig("[program]\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n" + kIdleConfig);
     WriteFile("velkodar.cfg", "[program]\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n" + kIdleConfig + ";x\r\n");
     WriteFile("reread.sem", "");
-    RunPass(state_);
+    RunPass(daemon_, state_);
     EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
     EXPECT_EQ(CountLog("config read."), 1);
 }
@@ -512,16 +510,16 @@ class EndSemaphoreTest : public MainLoopTest, public ::testing::WithParamInterfa
 
 TEST_P(EndSemaphoreTest, EndsWithTheCodeOfTheFirstLine)
 {
-    EndSem = PathOf("end.sem");
+    settings_.EndSem = PathOf("end.sem");
     if (GetParam().Content == "<dir>")
-        fs::create_directory(EndSem);
+        fs::create_directory(settings_.EndSem);
     else
         WriteFile("end.sem", GetParam().Content);
     EXPECT_EQ(EndCodeOfPass(), GetParam().Code);
     EXPECT_EQ(
         CountLog("request to end program with errorlevel " + std::to_string(GetParam().Code) + " by EndSemaphore."), 1);
     if (GetParam().Content != "<dir>") {
-        EXPECT_FALSE(fs::exists(EndSem));
+        EXPECT_FALSE(fs::exists(settings_.EndSem));
     }
 }
 
@@ -534,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Contents, EndSemaphoreTest,
 
 TEST_F(MainLoopTest, WildcardEndSemaphoreThatMatchesEndsWithZero)
 {
-    EndSem = PathOf("*.end");
+    settings_.EndSem = PathOf("*.end");
     WriteFile("now.end", "5\r\n");
     EXPECT_EQ(EndCodeOfPass(), 0);
 }
@@ -545,19 +543,19 @@ TEST_F(MainLoopTest, SemaphoreNamesThatCannotBeSearchedNeverStopThePass)
         PathOf("velkodar.log/x") };
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        EndSem = name;
-        CfgReadSem = name;
-        EventTable.At(1).SemPath = name;
-        EventTable.At(1).DenyPath = name;
-        EXPECT_NO_THROW(RunPass(state_));
+        settings_.EndSem = name;
+        settings_.CfgReadSem = name;
+        daemon_.EventTable.At(1).SemPath = name;
+        daemon_.EventTable.At(1).DenyPath = name;
+        EXPECT_NO_THROW(RunPass(daemon_, state_));
     }
 }
 
 TEST_F(MainLoopTest, WildcardRereadSemaphoreRereadsWithoutStoppingThePass)
 {
-    CfgReadSem = PathOf("*.sem");
+    settings_.CfgReadSem = PathOf("*.sem");
     WriteFile("x.sem", "");
-    EXPECT_NO_THROW(RunPass(state_));
+    EXPECT_NO_THROW(RunPass(daemon_, state_));
     EXPECT_GE(CountLog("config read."), 1);
 }
 
@@ -566,7 +564,7 @@ TEST_F(MainLoopTest, WildcardRereadSemaphoreRereadsWithoutStoppingThePass)
 TEST_F(MainLoopTest, ActivityShowsDateTimeAndTheTurningMark)
 {
     const TDateTime before = Now();
-    ShowActivity();
+    ShowActivity(daemon_);
     const std::string line = Con().LineText(4);
     EXPECT_EQ(line.substr(6, 11), "We 03/20/24");
     EXPECT_EQ(line.substr(45, 8), "10:00 am");
@@ -603,7 +601,7 @@ TEST_F(MainLoopTest, ActivityTimeShowsHoursAndMinutesWhateverTheHourDigitsAndFor
         Con().GotoXY(46, 1);
         Con().Write("88:88:88 xx");
         clock_.Set(c.Moment);
-        ShowActivity();
+        ShowActivity(daemon_);
         EXPECT_EQ(Con().LineText(4).substr(45, 14), c.Shown + std::string(14 - c.Shown.size(), ' '));
         EXPECT_EQ(Con().LineText(4).substr(59, 10), "Activity: ");
     }
@@ -613,8 +611,8 @@ TEST_F(MainLoopTest, AKeyEndsTheWaitAtOnceAndStaysWhenNoCommand)
 {
     const TDateTime before = Now();
     Con().PushKey('x');
-    ShowActivity();
-    EXPECT_EQ(LastKey, 'x');
+    ShowActivity(daemon_);
+    EXPECT_EQ(status_.LastKey, 'x');
     EXPECT_EQ(DateTimeToMs(Now()) - DateTimeToMs(before), 0);
     EXPECT_EQ(Con().LineText(4).substr(70, 2), "|]");
 }
@@ -632,20 +630,20 @@ TEST_F(MainLoopTest, UpperCaseQDoesNotEndTheLoop)
         if (step == 200)
             Con().PushKey('q');
     });
-    Schedule();
+    Schedule(daemon_, state_);
     clock_.OnSleep({});
     EXPECT_GE(step, 200);
-    EXPECT_EQ(LastKey, 'q');
+    EXPECT_EQ(status_.LastKey, 'q');
 }
 
 TEST_F(MainLoopTest, QLeftByStartUpEndsBeforeTheFirstPass)
 {
-    LastKey = 'q';
+    status_.LastKey = 'q';
     const TDateTime before = Now();
-    Schedule();
+    Schedule(daemon_, state_);
     EXPECT_EQ(Now(), before);
-    EXPECT_EQ(LastEventName, "none");
-    EXPECT_EQ(LastEventTime, "<no time>");
+    EXPECT_EQ(status_.LastEventName, "none");
+    EXPECT_EQ(status_.LastEventTime, "<no time>");
 }
 
 // ---- Idle wait ----
@@ -666,7 +664,7 @@ TEST_P(IdleWaitEndTest, EndsAfterSixSecondsOrAtTheNextMinutesStart)
 {
     clock_.Set(AtMs(Today(10, 0), GetParam().StartMs));
     const auto before = clock_.NowMs();
-    ShowActivity();
+    ShowActivity(daemon_);
     EXPECT_EQ(clock_.NowMs() - before, GetParam().WaitMs);
 }
 
@@ -679,7 +677,7 @@ TEST_F(MainLoopTest, ActivityMarksComeAtTheirTicks)
     std::vector<std::pair<std::int64_t, std::string>> shown;
     const auto start = clock_.NowMs();
     clock_.OnSleep([&](TTestClock& c) { shown.emplace_back(c.NowMs() - start, Con().LineText(4).substr(70, 1)); });
-    ShowActivity();
+    ShowActivity(daemon_);
     clock_.OnSleep({});
     const std::vector<std::pair<std::int64_t, std::string>> expected { { 1500, "|" }, { 3000, "/" }, { 4500, "-" },
         { 6000, "\\" } };
@@ -692,7 +690,7 @@ TEST_F(MainLoopTest, MarksAfterTheMinutesStartAreLeftOut)
     clock_.Set(AtMs(Today(10, 0), 57000));
     int wakes = 0;
     clock_.OnSleep([&](TTestClock&) { ++wakes; });
-    ShowActivity();
+    ShowActivity(daemon_);
     clock_.OnSleep({});
     EXPECT_EQ(wakes, 2); // tick 15, then the minute's start
     EXPECT_EQ(Con().LineText(4).substr(70, 1), "/");
@@ -709,20 +707,20 @@ TEST_F(MainLoopTest, WithoutATerminalTheWaitHasNoMarksAndNoKeys)
     int wakes = 0;
     clock_.OnSleep([&](TTestClock&) { ++wakes; });
     const auto before = clock_.NowMs();
-    ShowActivity();
+    ShowActivity(daemon_);
     clock_.OnSleep({});
     Con().UseMemoryBackend();
     EXPECT_EQ(clock_.NowMs() - before, 6000);
     EXPECT_EQ(wakes, 1);
-    EXPECT_EQ(LastKey, ' ');
+    EXPECT_EQ(status_.LastKey, ' ');
 }
 
 TEST_F(MainLoopTest, AKeyTypedDuringTheWaitEndsItAtOnce)
 {
     const auto before = clock_.NowMs();
     clock_.At(AtMs(Now(), 2345), [] { Con().PushKey('x'); });
-    ShowActivity();
-    EXPECT_EQ(LastKey, 'x');
+    ShowActivity(daemon_);
+    EXPECT_EQ(status_.LastKey, 'x');
     EXPECT_EQ(clock_.NowMs() - before, 2345);
 }
 
@@ -730,26 +728,26 @@ TEST_F(MainLoopTest, AWatchedFileBringsTheNextPassForward)
 {
     ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\nSemPath=" + PathOf("go.sem") +
         "\r\n");
-    CheckConfig = true;
-    CfgReadSem = PathOf("reread.now");
-    EndSem = PathOf("end.now");
+    settings_.CheckConfig = true;
+    settings_.CfgReadSem = PathOf("reread.now");
+    settings_.EndSem = PathOf("end.now");
     TFileWatch watch;
     for (const std::string name : { "go.sem", "reread.now", "end.now", "velkodar.cfg" }) {
         SCOPED_TRACE(name);
         const std::string before = ReadFile(name);
         const auto start = clock_.NowMs();
         clock_.At(AtMs(Now(), 1700), [this, name] { WriteFile(name, "x"); });
-        ShowActivity(&watch);
+        ShowActivity(daemon_, &watch);
         EXPECT_EQ(clock_.NowMs() - start, 1700);
         if (name == "velkodar.cfg")
             WriteFile(name, before);
         else
             fs::remove(PathOf(name));
     }
-    CheckConfig = false;
+    settings_.CheckConfig = false;
     const auto start = clock_.NowMs();
     clock_.At(AtMs(Now(), 1700), [this] { WriteFile("velkodar.cfg", ReadFile("velkodar.cfg")); });
-    ShowActivity(&watch);
+    ShowActivity(daemon_, &watch);
     EXPECT_EQ(clock_.NowMs() - start, 6000); // the configuration is watched only with CheckConfig
 }
 
@@ -762,7 +760,7 @@ TEST_F(MainLoopTest, AWatchedPatternInAWildcardDirectoryEndsTheWait)
     const auto before = clock_.NowMs();
     clock_.At(AtMs(Now(), 800), [this] { WriteFile("d1/other.txt", "x"); });
     clock_.At(AtMs(Now(), 1200), [this] { WriteFile("d1/a7.sem", ""); });
-    ShowActivity(&watch);
+    ShowActivity(daemon_, &watch);
     EXPECT_EQ(clock_.NowMs() - before, 1200); // the file of another name did not end it
 }
 
@@ -779,7 +777,7 @@ TEST_F(MainLoopTest, WithoutNotificationsThePassesStillComeEverySixSeconds)
             Con().PushKey('q');
     });
     WriteFile("late.sem", ""); // no watch can see a file made before the wait
-    Schedule();
+    Schedule(daemon_, state_);
     clock_.OnSleep({});
     EXPECT_EQ(passes, (std::vector<std::int64_t> { 0, 1, 2, 3, 4 }));
 }
@@ -791,7 +789,7 @@ TEST_F(MainLoopTest, ADueEventStartsAtTheMinutesStart)
     clock_.Set(AtMs(Today(10, 0), 57500));
     state_.PreviousPassMs = RealNowMs();
     clock_.At(AtMs(Today(10, 1), 10), [] { Con().PushKey('q'); });
-    Schedule();
+    Schedule(daemon_, state_);
     const auto lines = RawLogLines("VKD cannot kill event: no session ID.");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(9, 8), "10:01:00");
@@ -804,15 +802,15 @@ TEST_F(MainLoopTest, ADueEventIsStartedAndNoted)
     WriteFile("go.sem", "");
     ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=runner\r\nRunSemOnly=True\r\nSemPath=" +
         PathOf("go.sem") + "\r\nProgram=" + PathOf("no-such-program") + "\r\n");
-    BeginSchedule(state_);
-    RunPass(state_);
-    WaitForStartThreads();
-    EXPECT_EQ(LastEventName, "runner");
-    EXPECT_EQ(LastEventTime, "10:00");
-    EXPECT_EQ(LastDelay, 0);
+    BeginSchedule(daemon_, state_);
+    RunPass(daemon_, state_);
+    daemon_.Threads.WaitAll(TThreadKind::Start);
+    EXPECT_EQ(status_.LastEventName, "runner");
+    EXPECT_EQ(status_.LastEventTime, "10:00");
+    EXPECT_EQ(status_.LastDelay, 0);
     EXPECT_EQ(CountLog("Event runner error: Error: file " + PathOf("no-such-program") + " not found."), 1);
-    RunPass(state_);
-    WaitForStartThreads();
+    RunPass(daemon_, state_);
+    daemon_.Threads.WaitAll(TThreadKind::Start);
     EXPECT_EQ(CountLog("StartEvent: runner, day: Wednesday"), 1);
 }
 

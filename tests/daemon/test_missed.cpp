@@ -4,7 +4,7 @@
 #include "Console.h"
 #include "DateText.h"
 #include "DateUtils.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMissed.h"
 #include "UVelkoBase.h"
 
@@ -44,7 +44,7 @@ protected:
             event->Paused = setup.Paused;
             table[++n] = std::move(event);
         }
-        EventTable.Replace(std::move(table), n);
+        daemon_.EventTable.Replace(std::move(table), n);
     }
     int CountLog(const std::string& text) const
     {
@@ -62,12 +62,12 @@ TEST_F(UnmissableFile, FirstStartWithoutFileLogsCreatesAndStartsNothing)
 {
     SetEvents({ { "future" }, { "past", kPast }, { "plain", kFuture, false }, { "semonly", kFuture, true, true },
         { "unset", -1.0 }, { "paused", kFuture, true, false, true } });
-    ProofUnmissableEvents();
-    EXPECT_EQ(LogTexts().front(), "cannot open unmissable-file: " + MissPathName);
+    ProofUnmissableEvents(daemon_);
+    EXPECT_EQ(LogTexts().front(), "cannot open unmissable-file: " + paths_.MissPathName);
     EXPECT_EQ(ReadFile("velkodar.log").front(), '!');
     EXPECT_EQ(Starts(), 0);
     EXPECT_EQ(ReadFile("velkodar.mis"), Line("future", kFuture) + Line("paused", kFuture));
-    EXPECT_EQ(CountLog("written umissable events to: " + MissPathName + " ok."), 1);
+    EXPECT_EQ(CountLog("written umissable events to: " + paths_.MissPathName + " ok."), 1);
 }
 
 TEST_F(UnmissableFile, MissedMomentsStartOnceEachAndTwoLinesStartTwice)
@@ -77,7 +77,7 @@ TEST_F(UnmissableFile, MissedMomentsStartOnceEachAndTwoLinesStartTwice)
         Line("backup", kPast) + Line("report", kPast - 3.0) + Line("backup", kPast) + Line("later", kNow + 1.0) +
             Line("gone", kPast));
     const auto before = clock_.NowMs();
-    ProofUnmissableEvents();
+    ProofUnmissableEvents(daemon_);
     EXPECT_EQ(CountLog("found missed event: backup starting it..."), 2);
     EXPECT_EQ(CountLog("found missed event: report starting it..."), 1);
     EXPECT_EQ(CountLog("found missed event: later starting it..."), 0);
@@ -93,17 +93,17 @@ TEST_F(UnmissableFile, FoundMissedEventIsLoggedAlsoWithLoggingOff)
 {
     SetEvents({ { "backup" } });
     WriteFile("velkodar.mis", Line("backup", kPast));
-    LoggingEnabled = false;
-    ProofUnmissableEvents();
+    daemon_.Log.LoggingEnabled = false;
+    ProofUnmissableEvents(daemon_);
     EXPECT_EQ(CountLog("found missed event: backup starting it..."), 1);
-    EXPECT_EQ(CountLog("written umissable events to: " + MissPathName + " ok."), 0);
+    EXPECT_EQ(CountLog("written umissable events to: " + paths_.MissPathName + " ok."), 0);
 }
 
 TEST_F(UnmissableFile, RenamedEventNoLongerMatchesAndItsLineIsDropped)
 {
     SetEvents({ { "Nightly Backup" } });
     WriteFile("velkodar.mis", Line("nightly backup", kPast) + Line("Nightly Backup ", kPast));
-    ProofUnmissableEvents();
+    ProofUnmissableEvents(daemon_);
     EXPECT_EQ(Starts(), 0);
     EXPECT_EQ(ReadFile("velkodar.mis"), Line("Nightly Backup", kFuture));
 }
@@ -111,11 +111,11 @@ TEST_F(UnmissableFile, RenamedEventNoLongerMatchesAndItsLineIsDropped)
 TEST_F(UnmissableFile, MidnightIsWrittenAsADateAloneAndReadBackAsMidnight)
 {
     SetEvents({ { "midnight", EncodeDate(2024, 3, 21) } });
-    WriteUnmissableEvents();
+    WriteUnmissableEvents(daemon_);
     EXPECT_EQ(ReadFile("velkodar.mis"), "midnight;03/21/24\r\n");
     // Today's midnight has passed at 10:00.
     WriteFile("velkodar.mis", "midnight;03/20/24\r\n");
-    ProofUnmissableEvents();
+    ProofUnmissableEvents(daemon_);
     EXPECT_EQ(Starts(), 1);
 }
 
@@ -132,7 +132,7 @@ TEST_F(UnmissableFile, BadLinesGiveTheConversionMessageAndTheRestIsRead)
     // A changed date format, a name cut at its first ";", a moment that is no date.
     WriteFile("velkodar.mis", germanLine + Line("a;b", kPast) + "ok;yesterday\r\n" + Line("ok", kPast));
     const auto before = clock_.NowMs();
-    ProofUnmissableEvents();
+    ProofUnmissableEvents(daemon_);
     int messages = 0;
     for (const auto& line : ScreenLines())
         messages += line == "  Error while converting a line from velkodar.mis." ? 1 : 0;
@@ -145,7 +145,7 @@ TEST_F(UnmissableFile, LineWithoutSemicolonStandsForNoEvent)
 {
     SetEvents({ { "" } });
     WriteFile("velkodar.mis", DaemonDateTimeText(kPast) + "\r\nnot a date\r\n");
-    ProofUnmissableEvents();
+    ProofUnmissableEvents(daemon_);
     EXPECT_EQ(Starts(), 0);
     int messages = 0;
     for (const auto& line : ScreenLines())
@@ -157,25 +157,25 @@ TEST_F(UnmissableFile, DebugLevelTwoShowsEachLineOnTheConsole)
 {
     SetEvents({ { "x" } });
     WriteFile("velkodar.mis", "x;03/21/24\r\n");
-    DebugLevel = 2;
-    ProofUnmissableEvents();
-    DebugLevel = 0;
+    DebugTrace().DebugLevel = 2;
+    ProofUnmissableEvents(daemon_);
+    DebugTrace().DebugLevel = 0;
     EXPECT_TRUE(ScreenShows("ReadUmissableFile s1 >x< s2 >03/21/24<"));
 }
 
 TEST_F(UnmissableFile, FileThatCannotBeCreatedIsLoggedAndNothingElseChanges)
 {
     SetEvents({ { "x" } });
-    MissPathName = PathOf("missing/velkodar.mis");
-    WriteUnmissableEvents();
-    EXPECT_EQ(CountLog("cannot create unmissable file: " + MissPathName), 1);
-    EXPECT_FALSE(std::filesystem::exists(MissPathName));
+    paths_.MissPathName = PathOf("missing/velkodar.mis");
+    WriteUnmissableEvents(daemon_);
+    EXPECT_EQ(CountLog("cannot create unmissable file: " + paths_.MissPathName), 1);
+    EXPECT_FALSE(std::filesystem::exists(paths_.MissPathName));
 }
 
 TEST_F(UnmissableFile, NoEventLeavesAnEmptyFile)
 {
     WriteFile("velkodar.mis", Line("old", kPast));
-    WriteUnmissableEvents();
+    WriteUnmissableEvents(daemon_);
     EXPECT_TRUE(std::filesystem::exists(PathOf("velkodar.mis")));
     EXPECT_EQ(ReadFile("velkodar.mis"), "");
 }
@@ -186,7 +186,7 @@ TEST_F(UnmissableFile, FindEventExactComparesCapitalsAndBlanks)
     const std::vector<std::pair<std::string, int>> cases = { { "Backup", 1 }, { "backup", 2 }, { "Backup ", 3 },
         { "BACKUP", 0 }, { "", 0 }, { "Back", 0 } };
     for (const auto& [name, position] : cases)
-        EXPECT_EQ(FindEventExact(name), position) << '"' << name << '"';
+        EXPECT_EQ(FindEventExact(daemon_.EventTable, name), position) << '"' << name << '"';
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "CrashSignals.h"
 #include "Errors.h"
 #include "IniFiles.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UMail.h"
 #include "UPrompts.h"
 #include "UReports.h"
@@ -83,7 +83,7 @@ class Reports : public DaemonFixture {
 protected:
     void TearDown() override
     {
-        Threads().WaitFor(TThreadKind::Mail, 30000);
+        daemon_.Threads.WaitFor(TThreadKind::Mail, 30000);
         DaemonFixture::TearDown();
     }
     template <class TReport> int ExitCodeOf(TReport report)
@@ -118,11 +118,11 @@ protected:
     {
         WriteFile("mailer.sh", "#!/bin/sh\ncat \"$1\" >> '" + PathOf("copy") + "'\n");
         fs::permissions(PathOf("mailer.sh"), fs::perms::owner_all);
-        EmailOnTrap = true;
-        EmailTo = "admin@example.org";
-        EmailFrom = "velkodar";
-        EmailPrg = PathOf("mailer.sh");
-        EmailPrgParam = "$FILE";
+        settings_.EmailOnTrap = true;
+        settings_.EmailTo = "admin@example.org";
+        settings_.EmailFrom = "velkodar";
+        settings_.EmailPrg = PathOf("mailer.sh");
+        settings_.EmailPrgParam = "$FILE";
         clock_.OnSleep([](TTestClock&) { TSystemClock().Sleep(1); });
     }
 };
@@ -133,8 +133,8 @@ TEST_F(Reports, EachRowShowsItsLinesInWarnColorAndLogsThem)
         fs::remove(PathOf("velkodar.log"));
         Con().SetMode(25);
         Con().Write("old text that the report clears");
-        WarnColor = 13;
-        EXPECT_EQ(ExitCodeOf([&] { ReportCrashRow(row.Row); }), 1) << row.Row;
+        settings_.WarnColor = 13;
+        EXPECT_EQ(ExitCodeOf([&] { ReportCrashRow(daemon_, row.Row); }), 1) << row.Row;
         const auto expected = ExpectedScreen(row.Screen);
         EXPECT_EQ(TopLines(expected.size()), expected) << row.Row;
         EXPECT_FALSE(ScreenShows("old text")) << row.Row;
@@ -178,21 +178,21 @@ TEST_F(Reports, ErrorKindsFindTheirRow)
 
 TEST_F(Reports, ReportExceptionReportsByRowAndPassesProgramExitOn)
 {
-    EXPECT_EQ(ExitCodeOf([] { ReportException(std::make_exception_ptr(EDivByZero("x"))); }), 1);
+    EXPECT_EQ(ExitCodeOf([this] { ReportException(daemon_, std::make_exception_ptr(EDivByZero("x"))); }), 1);
     EXPECT_EQ(TopLines(3), (std::vector<std::string> { "", "Exception caught!.", "Exception: unknown." }));
     fs::remove(PathOf("velkodar.log"));
-    EXPECT_EQ(ExitCodeOf([] { ReportException(std::make_exception_ptr(TProgramExit { 5 })); }), 5);
+    EXPECT_EQ(ExitCodeOf([this] { ReportException(daemon_, std::make_exception_ptr(TProgramExit { 5 })); }), 5);
     EXPECT_FALSE(fs::exists(PathOf("velkodar.log")));
 }
 
 TEST_F(Reports, LogLinesAreWrittenWithLoggingOffButNotWithoutALog)
 {
-    LoggingEnabled = false;
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::ControlC); }), 1);
+    daemon_.Log.LoggingEnabled = false;
+    EXPECT_EQ(ExitCodeOf([this] { ReportCrashRow(daemon_, CrashRow::ControlC); }), 1);
     EXPECT_EQ(KindsAndTexts(), ExpectedLog("Exception: ControlC."));
     fs::remove(PathOf("velkodar.log"));
-    LogFile.reset();
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::ControlC); }), 1);
+    daemon_.Log.LogFile.reset();
+    EXPECT_EQ(ExitCodeOf([this] { ReportCrashRow(daemon_, CrashRow::ControlC); }), 1);
     EXPECT_FALSE(fs::exists(PathOf("velkodar.log")));
     EXPECT_TRUE(ScreenShows("Exception: ControlC."));
 }
@@ -200,8 +200,8 @@ TEST_F(Reports, LogLinesAreWrittenWithLoggingOffButNotWithoutALog)
 TEST_F(Reports, LogThatCannotBeWrittenDoesNotStopTheReport)
 {
     bool ok = false;
-    LogFile = std::make_unique<TLogfile>("/dev/full", "VKD", ok);
-    EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::InOutError); }), 1);
+    daemon_.Log.LogFile = std::make_unique<TLogfile>("/dev/full", "VKD", ok);
+    EXPECT_EQ(ExitCodeOf([this] { ReportCrashRow(daemon_, CrashRow::InOutError); }), 1);
     EXPECT_TRUE(ScreenShows("There was an error with writing or reading from a file."));
     EXPECT_TRUE(ScreenShows(kHelpBlock.back()));
 }
@@ -210,8 +210,8 @@ TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
 {
     WriteMailer();
     // The mail program is real, so the report's wait for it is too.
-    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportCrashRow(CrashRow::Unknown); }), 1); });
-    EXPECT_FALSE(MailsPending());
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([this] { ReportCrashRow(daemon_, CrashRow::Unknown); }), 1); });
+    EXPECT_FALSE(MailsPending(daemon_));
     const std::string mail = ReadFile("copy");
     EXPECT_NE(mail.find("Subject: Velkodar traped!\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("\r\nSome exception happened, perhaps someone pressed ctrl-c or so. Please look in my "
@@ -222,11 +222,11 @@ TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
 
 TEST_F(Reports, ConfigErrorKeepsTheScreenAndItsColourAndWritesNoLog)
 {
-    LogFile.reset();
+    daemon_.Log.LogFile.reset();
     fs::remove(PathOf("velkodar.log"));
     Con().TextColor(3);
     Con().WriteLn("reading config velkodar.cfg...");
-    EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1);
+    EXPECT_EQ(ExitCodeOf([this] { ReportConfigError(daemon_); }), 1);
     std::vector<std::string> expected = {
         "reading config velkodar.cfg...",
         "Exception: Error in config file.",
@@ -246,7 +246,7 @@ TEST_F(Reports, ConfigErrorKeepsTheScreenAndItsColourAndWritesNoLog)
 TEST_F(Reports, ConfigErrorLogsWhenALogExistsAndSendsTheTrapMail)
 {
     WriteMailer();
-    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([] { ReportConfigError(); }), 1); });
+    WithRealClock([this] { EXPECT_EQ(ExitCodeOf([this] { ReportConfigError(daemon_); }), 1); });
     auto log = KindsAndTexts();
     log.resize(2); // the mail's own lines follow
     EXPECT_EQ(log,
@@ -268,22 +268,22 @@ protected:
 TEST_F(BreakSignal, InterruptAndTerminateRaiseControlCOnceInTheMainThreadOnly)
 {
     for (const int signo : { SIGINT, SIGTERM }) {
-        EXPECT_NO_THROW(CheckBreak());
+        EXPECT_NO_THROW(CheckBreak(daemon_));
         std::raise(signo);
-        std::thread([] { EXPECT_NO_THROW(CheckBreak()); }).join();
-        EXPECT_THROW(CheckBreak(), EControlC) << signo;
-        EXPECT_NO_THROW(CheckBreak()) << signo;
+        std::thread([this] { EXPECT_NO_THROW(CheckBreak(daemon_)); }).join();
+        EXPECT_THROW(CheckBreak(daemon_), EControlC) << signo;
+        EXPECT_NO_THROW(CheckBreak(daemon_)) << signo;
     }
 }
 
 TEST_F(BreakSignal, CountdownEndsWithControlC)
 {
     std::raise(SIGINT);
-    EXPECT_THROW(Countdown(10), EControlC);
+    EXPECT_THROW(Countdown(daemon_.CheckBreak, 10), EControlC);
     EXPECT_LT(clock_.NowMs() - DateTimeToMs(EncodeDate(2024, 3, 20) + EncodeTime(10, 0, 0)), 1000);
     std::string text;
     std::raise(SIGTERM);
-    EXPECT_THROW(ReadLineTimed(text, 10), EControlC);
+    EXPECT_THROW(ReadLineTimed(daemon_.CheckBreak, text, 10), EControlC);
 }
 
 TEST_F(BreakSignal, ControlCReachesRowOne)
@@ -291,11 +291,11 @@ TEST_F(BreakSignal, ControlCReachesRowOne)
     std::raise(SIGINT);
     std::exception_ptr error;
     try {
-        CheckBreak();
+        CheckBreak(daemon_);
     } catch (...) {
         error = std::current_exception();
     }
-    EXPECT_EQ(ExitCodeOf([&] { ReportException(error); }), 1);
+    EXPECT_EQ(ExitCodeOf([&] { ReportException(daemon_, error); }), 1);
     const auto expected = ExpectedScreen({ "Exception: ControlC.", "I got the \"kill\" signal." });
     EXPECT_EQ(TopLines(expected.size()), expected);
 }
@@ -347,7 +347,7 @@ protected:
             {
                 if (!std::freopen(out.c_str(), "w", stdout))
                     std::abort();
-                CheckBreak(); // notes the log for the handler
+                CheckBreak(daemon_); // notes the log for the handler
                 statement();
             },
             ::testing::ExitedWithCode(1), "");

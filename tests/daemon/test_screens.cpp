@@ -32,10 +32,10 @@ class HeaderTest : public ScreensTest, public ::testing::WithParamInterface<Head
 TEST_P(HeaderTest, LinesAndColumns)
 {
     const HeaderCase& c = GetParam();
-    DebugLevel = c.Debug;
-    LoggingEnabled = c.Logging;
+    DebugTrace().DebugLevel = c.Debug;
+    daemon_.Log.LoggingEnabled = c.Logging;
     AddEvents(3);
-    WriteHeader();
+    WriteHeader(daemon_);
 
     EXPECT_EQ(Trimmed(Con().LineText(1).substr(0, 39)), "Velkodar 2.0beta3");
     EXPECT_EQ(TextFrom(1, 40), "Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, HeaderTest,
 
 TEST_F(ScreensTest, HeaderInInfoColourStatusInTextColourOnBackground)
 {
-    InfoColor = 14;
-    TextColor = 10;
-    BackColor = 9; // acts as 1
+    settings_.InfoColor = 14;
+    settings_.TextColor = 10;
+    settings_.BackColor = 9; // acts as 1
     AddEvents(1);
     DrawHeaderAndStatus();
 
@@ -77,7 +77,7 @@ TEST_F(ScreensTest, HeaderInInfoColourStatusInTextColourOnBackground)
 
 TEST_F(ScreensTest, TextColourAboveFifteenBlinks)
 {
-    TextColor = 16 + 12;
+    settings_.TextColor = 16 + 12;
     AddEvents(1);
     DrawHeaderAndStatus();
     EXPECT_EQ(Con().At(1, 4).Attr, Attr(12, 1, true));
@@ -90,9 +90,9 @@ TEST_F(ScreensTest, ModeFollowsTheScreenSettings)
         int Lines;
     };
     for (const Case c : { Case { true, false, 50 }, Case { false, true, 25 }, Case { false, false, 25 } }) {
-        LargeScreen = c.Large;
-        SmallScreen = c.Small;
-        WriteHeader();
+        settings_.LargeScreen = c.Large;
+        settings_.SmallScreen = c.Small;
+        WriteHeader(daemon_);
         EXPECT_EQ(Con().Lines(), c.Lines) << "large " << c.Large << " small " << c.Small;
         // The window is lines 4 to the last: text goes to line 4, the cursor stands at its (1, 1).
         EXPECT_EQ(Con().WhereX(), 1);
@@ -104,10 +104,10 @@ TEST_F(ScreensTest, ModeFollowsTheScreenSettings)
 
 TEST_F(ScreensTest, HeaderClearsWhatWasShown)
 {
-    WriteHeader();
+    WriteHeader(daemon_);
     Con().GotoXY(1, 10);
     Con().Write("left over");
-    WriteHeader();
+    WriteHeader(daemon_);
     EXPECT_FALSE(ScreenShows("left over"));
 }
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GreetingTest,
 TEST_F(ScreensTest, HeaderShowsTheGreetingAtColumnForty)
 {
     clock_.Set(EncodeDate(2024, 12, 24));
-    WriteHeader();
+    WriteHeader(daemon_);
     EXPECT_EQ(TextFrom(2, 40), "Merry christmas!");
     EXPECT_EQ(Trimmed(Con().LineText(2).substr(0, 39)), "No. of Events: 0");
 }
@@ -159,9 +159,9 @@ TEST_F(ScreensTest, HeaderShowsTheGreetingAtColumnForty)
 
 TEST_F(ScreensTest, StatusLinesWithFewEvents)
 {
-    LastEventName = "backup";
-    LastEventTime = "09:05";
-    LastDelay = 0;
+    status_.LastEventName = "backup";
+    status_.LastEventTime = "09:05";
+    status_.LastDelay = 0;
     AddEvents(3);
     DrawHeaderAndStatus();
 
@@ -182,9 +182,9 @@ TEST_F(ScreensTest, StatusLinesWithFewEvents)
 
 TEST_F(ScreensTest, StatusShowsTheDelayOfTheLastStart)
 {
-    LastEventName = "mail";
-    LastEventTime = "23:59";
-    LastDelay = 5;
+    status_.LastEventName = "mail";
+    status_.LastEventTime = "23:59";
+    status_.LastDelay = 5;
     AddEvents(1);
     DrawHeaderAndStatus();
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Last event scheduled: mail at 23:59 (Delay 5 min.).");
@@ -212,7 +212,7 @@ TEST_F(ScreensTest, WithNineEventsNamesStartInColumnTen)
 
 TEST_F(ScreensTest, DetailViewAddsTwoLinesToEveryEventButTheFirst)
 {
-    DetailView = true;
+    status_.DetailView = true;
     TEvent& first = AddEvent("first");
     first.Program = "first.exe";
     TEvent& second = AddEvent("second");
@@ -286,7 +286,7 @@ TEST_P(LongNameTest, NextStartTextOverwritesFromColumnForty)
     const LongNameCase& c = GetParam();
     AddEvents(c.Count);
     const std::string name = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd").substr(0, c.NameLength);
-    EventTable.At(c.Position).Name = name;
+    daemon_.EventTable.At(c.Position).Name = name;
     DrawHeaderAndStatus();
 
     const int line = 5 + c.Position;

@@ -47,7 +47,7 @@ TEST_F(ScreensTest, OneEventViewShowsEveryField)
     CaptureWhenShown("waiting...");
     for (char key : std::string("2\r"))
         Con().PushKey(key);
-    ShowOneEvent();
+    ShowOneEvent(daemon_);
 
     ASSERT_TRUE(captured_);
     const auto& s = *captured_;
@@ -76,14 +76,14 @@ TEST_F(ScreensTest, OneEventViewEndsOnAKeyAndDiscardsIt)
 {
     AddEvents(2);
     DrawHeaderAndStatus();
-    LastKey = ' ';
+    status_.LastKey = ' ';
     for (char key : std::string("1\rq"))
         Con().PushKey(key);
     const std::int64_t before = clock_.NowMs();
-    ShowOneEvent();
+    ShowOneEvent(daemon_);
     EXPECT_EQ(Trimmed(Con().LineText(21)), "waiting...45 seconds.");
     EXPECT_FALSE(Con().KeyPressed());
-    EXPECT_EQ(LastKey, ' ');
+    EXPECT_EQ(status_.LastKey, ' ');
     EXPECT_EQ(clock_.NowMs() - before, 0); // keys typed ahead end each wait at once
 }
 
@@ -94,7 +94,7 @@ TEST_F(ScreensTest, OneEventViewRefusesAnUnknownNumber)
     for (char key : std::string("3\r"))
         Con().PushKey(key);
     const std::int64_t before = clock_.NowMs();
-    ShowOneEvent();
+    ShowOneEvent(daemon_);
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Show which event? No: 3");
     EXPECT_EQ(Trimmed(Con().LineText(6)), "There is no event with this number.");
     EXPECT_EQ(clock_.NowMs() - before, 2000);
@@ -107,7 +107,7 @@ TEST_F(ScreensTest, OneEventPromptClearsOnlyWindowLineTwo)
     DrawHeaderAndStatus();
     for (char key : std::string("x\r"))
         Con().PushKey(key);
-    ShowOneEvent();
+    ShowOneEvent(daemon_);
     EXPECT_EQ(Trimmed(Con().LineText(4)).substr(0, 6), "Date: ");
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Show which event? No: x");
     EXPECT_EQ(Trimmed(Con().LineText(6)), "There is no event with this number.");
@@ -120,7 +120,7 @@ TEST_F(ScreensTest, KeyHelpLinesAndCountdown)
 {
     DrawHeaderAndStatus();
     Con().PushKey('x');
-    ShowKeyHelp();
+    ShowKeyHelp(daemon_);
     const std::vector<std::string> expected {
         "VelkodarHelp.",
         "",
@@ -149,7 +149,7 @@ TEST_F(ScreensTest, KeyHelpWaitsThirtySecondsWithoutAKey)
 {
     DrawHeaderAndStatus();
     const std::int64_t before = clock_.NowMs();
-    ShowKeyHelp();
+    ShowKeyHelp(daemon_);
     EXPECT_EQ(clock_.NowMs() - before, 30000);
     EXPECT_EQ(TextFrom(18, 1), "Velkodar will do its work again automatically in: 0 seconds.");
 }
@@ -166,25 +166,25 @@ protected:
             oldTz_ = tz;
         setenv("TZ", "UTC0", 1);
         tzset();
-        StartTime = EncodeDate(2024, 3, 20) + EncodeTime(8, 0, 0);
-        WorkDir = "/srv/vkd";
-        CfgPathName = "/srv/vkd/velkodar.cfg";
-        LogPathName = "/srv/vkd/velkodar.log";
-        MissPathName = "/srv/vkd/velkodar.mis";
-        EndSem = "end.sem";
-        SignTime = 4;
-        Editor = "vi";
-        CheckConfig = true;
-        Shutdown = false;
-        LoggingEnabled = true;
-        CfgFileInfo.Size = 1234;
+        status_.StartTime = EncodeDate(2024, 3, 20) + EncodeTime(8, 0, 0);
+        paths_.WorkDir = "/srv/vkd";
+        paths_.CfgPathName = "/srv/vkd/velkodar.cfg";
+        paths_.LogPathName = "/srv/vkd/velkodar.log";
+        paths_.MissPathName = "/srv/vkd/velkodar.mis";
+        settings_.EndSem = "end.sem";
+        settings_.SignTime = 4;
+        settings_.Editor = "vi";
+        settings_.CheckConfig = true;
+        settings_.Shutdown = false;
+        daemon_.Log.LoggingEnabled = true;
+        status_.CfgFileInfo.Size = 1234;
         // 5 March 2024 07:08:09.5 UTC
         const std::int64_t days = static_cast<std::int64_t>(EncodeDate(2024, 3, 5) - EncodeDate(1970, 1, 1));
-        CfgFileInfo.TimeStamp = (days * 86400 + 7 * 3600 + 8 * 60 + 9) * 1000000000LL + 500000000LL;
-        EmailTo = "ops@example.org";
-        EmailFrom = "vkd@example.org";
-        EmailPrg = "sendmail";
-        EmailPrgParam = "-t";
+        status_.CfgFileInfo.TimeStamp = (days * 86400 + 7 * 3600 + 8 * 60 + 9) * 1000000000LL + 500000000LL;
+        settings_.EmailTo = "ops@example.org";
+        settings_.EmailFrom = "vkd@example.org";
+        settings_.EmailPrg = "sendmail";
+        settings_.EmailPrgParam = "-t";
     }
 
     void TearDown() override
@@ -202,7 +202,7 @@ protected:
         DrawHeaderAndStatus();
         CaptureWhenShown("Some internal parameters:");
         TypeLater('x');
-        ShowInternals();
+        ShowInternals(daemon_);
         EXPECT_TRUE(captured_);
         return captured_.value_or(std::vector<std::string>(25));
     }
@@ -232,9 +232,9 @@ TEST_F(InternalsTest, AllLinesWithoutMail)
 
 TEST_F(InternalsTest, SwitchesShowTheirStates)
 {
-    CheckConfig = false;
-    LoggingEnabled = false;
-    Shutdown = true;
+    settings_.CheckConfig = false;
+    daemon_.Log.LoggingEnabled = false;
+    settings_.Shutdown = true;
     const auto s = ShowAndCapture();
     EXPECT_EQ(s[6].substr(49), "CheckConfig       : disabled");
     EXPECT_EQ(s[8].substr(49), "Logging           : disabled");
@@ -243,16 +243,16 @@ TEST_F(InternalsTest, SwitchesShowTheirStates)
 
 TEST_F(InternalsTest, EvenSecondsStayAsTheyAre)
 {
-    CfgFileInfo.TimeStamp += 1000000000LL; // 07:08:10.5
+    status_.CfgFileInfo.TimeStamp += 1000000000LL; // 07:08:10.5
     const auto s = ShowAndCapture();
     EXPECT_EQ(s[7], AtColumn("ConfigFile Date   : 5-3-2024 (ddmmyy) 7:8:10", 50, "ConfigFile Size   : 1234"));
 }
 
 TEST_F(InternalsTest, LongPathIsOverwrittenFromColumnFifty)
 {
-    CfgPathName = "/a/very/long/directory/for/velkodar.cfg"; // columns 21 to 59
+    paths_.CfgPathName = "/a/very/long/directory/for/velkodar.cfg"; // columns 21 to 59
     const auto s = ShowAndCapture();
-    EXPECT_EQ(s[6], AtColumn("ConfigPath        : " + CfgPathName, 50, "CheckConfig       : enabled"));
+    EXPECT_EQ(s[6], AtColumn("ConfigPath        : " + paths_.CfgPathName, 50, "CheckConfig       : enabled"));
 }
 
 struct MailCase {
@@ -271,10 +271,10 @@ class InternalsMailTest : public InternalsTest, public ::testing::WithParamInter
 TEST_P(InternalsMailTest, MailLinesFollowTheFlags)
 {
     const MailCase& c = GetParam();
-    EmailOnStart = c.OnStart;
-    EmailOnTrap = c.OnTrap;
-    EmailOnEnd = c.OnEnd;
-    EmailLog = c.Log;
+    settings_.EmailOnStart = c.OnStart;
+    settings_.EmailOnTrap = c.OnTrap;
+    settings_.EmailOnEnd = c.OnEnd;
+    settings_.EmailLog = c.Log;
     const auto s = ShowAndCapture();
     EXPECT_EQ(s[13], c.Line);
     EXPECT_EQ(s[14], "sending to        : ops@example.org");
@@ -307,7 +307,7 @@ class InternalsUptimeTest : public InternalsTest, public ::testing::WithParamInt
 TEST_P(InternalsUptimeTest, UptimeText)
 {
     const UptimeCase& c = GetParam();
-    StartTime = Now() - c.Uptime;
+    status_.StartTime = Now() - c.Uptime;
     const auto s = ShowAndCapture();
     const std::string line = s[4];
     const std::string label = ", online for: ";
@@ -330,7 +330,7 @@ TEST_F(InternalsTest, UptimeInTheCountrysTwentyFourHourForm)
     cs.DateOrder = 1;
     cs.DateSeparator = '.';
     SetCountry(cs);
-    StartTime = Now() - (1.0 + 2.0 / 24);
+    status_.StartTime = Now() - (1.0 + 2.0 / 24);
     const auto s = ShowAndCapture();
     EXPECT_EQ(s[4], "Velkodar startet  : 19.03.24 08:00:00, online for: 31.12.99 02:00:00");
 }

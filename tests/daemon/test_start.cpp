@@ -3,7 +3,7 @@
 
 #include "Clock.h"
 #include "Sessions.h"
-#include "UGlobals.h"
+#include "UDaemon.h"
 #include "UStart.h"
 #include "UVelkoBase.h"
 
@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        WaitForStartThreads();
+        daemon_.Threads.WaitAll(TThreadKind::Start);
         DaemonFixture::TearDown();
     }
 
@@ -110,14 +110,14 @@ protected:
             e->Related = events[i].Related;
             table[i + 1] = std::move(e);
         }
-        EventTable.Replace(std::move(table), static_cast<int>(events.size()));
+        daemon_.EventTable.Replace(std::move(table), static_cast<int>(events.size()));
     }
-    TEvent& Event(const std::string& name) { return EventTable.At(EventTable.Find(name)); }
+    TEvent& Event(const std::string& name) { return daemon_.EventTable.At(daemon_.EventTable.Find(name)); }
     // Starts the event and waits for its start thread.
     void StartAndWait(const std::string& name)
     {
-        Event(name).Start();
-        WaitForStartThreads();
+        Event(name).Start(daemon_);
+        daemon_.Threads.WaitAll(TThreadKind::Start);
     }
     bool Logged(const std::string& text) const
     {
@@ -144,7 +144,7 @@ TEST_F(StartTest, RelatedStartRecordsTheProcessAndAKillEventStopsIt)
     ASSERT_TRUE(WaitForFile("pid.txt"));
     EXPECT_EQ(ReadFile("pid.txt"), std::to_string(id) + "\n");
 
-    Event("stopper").Start();
+    Event("stopper").Start(daemon_);
     EXPECT_TRUE(Logged("killing event backup..."));
     EXPECT_TRUE(Logged("event killed."));
     EXPECT_TRUE(WaitForFile("term.txt"));
@@ -155,15 +155,15 @@ TEST_F(StartTest, RelatedStartRecordsTheProcessAndAKillEventStopsIt)
 TEST_F(StartTest, KillOfAnEventNeverStartedSaysSoEvenWithLoggingOff)
 {
     SetEvents({ { "idle", PathOf("mark.sh") }, { "stopper", "IDLE", "", "k" } });
-    LoggingEnabled = false;
-    Event("stopper").Start();
+    daemon_.Log.LoggingEnabled = false;
+    Event("stopper").Start(daemon_);
     EXPECT_EQ(LogTexts(), std::vector<std::string> { "cannot kill event: no session ID." });
 }
 
 TEST_F(StartTest, KillOfNoExistingEventDoesNothing)
 {
     SetEvents({ { "stopper", "nobody", "", "K" } });
-    Event("stopper").Start();
+    Event("stopper").Start(daemon_);
     EXPECT_TRUE(LogTexts().empty());
 }
 
@@ -172,7 +172,7 @@ TEST_F(StartTest, KillTheSessionManagerRefusesLogsTheCode)
     SetEvents({ { "gone", PathOf("mark.sh") }, { "stopper", "gone", "", "K" } });
     // A related session id of no running process of ours.
     Event("gone").LastSessID = 0x3ffffff0;
-    Event("stopper").Start();
+    Event("stopper").Start(daemon_);
     const auto texts = LogTexts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "killing event gone...");
@@ -272,7 +272,7 @@ TEST_F(StartTest, StartSemaphoreIsDeletedWhenAsked)
     e.SemPath = PathOf("go.sem");
     e.DelSemAfterStart = true;
     e.RunSemOnly = true;
-    ASSERT_TRUE(e.Schedule());
+    ASSERT_TRUE(e.Schedule(daemon_.Log));
     EXPECT_TRUE(e.SemSeen);
     StartAndWait("sem");
     EXPECT_FALSE(fs::exists(PathOf("go.sem")));
@@ -312,7 +312,7 @@ TEST_P(SemDelayTest, WaitsOnlyAfterASemaphoreStart)
     e.SemPath = PathOf("go.sem");
     e.SemDelay = c.Delay;
     e.EDateTime = Now();
-    ASSERT_TRUE(e.Schedule());
+    ASSERT_TRUE(e.Schedule(daemon_.Log));
     const std::int64_t before = clock_.NowMs();
     StartAndWait("late");
     EXPECT_EQ(clock_.NowMs() - before, c.WaitMs);
@@ -348,7 +348,7 @@ TEST_F(StartTest, LogFalseKeepsOnlyTheFailureLine)
 TEST_F(StartTest, LoggingOffWritesNoStartLinesAtAll)
 {
     SetEvents({ { "on", PathOf("mark.sh"), PathOf("o.txt") }, { "fail", PathOf("missing.sh") } });
-    LoggingEnabled = false;
+    daemon_.Log.LoggingEnabled = false;
     StartAndWait("on");
     StartAndWait("fail");
     EXPECT_TRUE(WaitForFile("o.txt"));
@@ -375,10 +375,10 @@ TEST_F(StartTest, WriteBackFindsTheEventByNameAfterTheTableMoved)
     data.Program = PathOf("mark.sh");
     data.Parameters = PathOf("w.txt");
     data.Related = true;
-    EventTable.Swap(1, 2);
-    StartEvent(data);
-    EXPECT_GT(EventTable.At(1).LastSessID, 0);
-    EXPECT_EQ(EventTable.At(2).LastSessID, 0);
+    daemon_.EventTable.Swap(1, 2);
+    StartEvent(daemon_, data);
+    EXPECT_GT(daemon_.EventTable.At(1).LastSessID, 0);
+    EXPECT_EQ(daemon_.EventTable.At(2).LastSessID, 0);
     EXPECT_TRUE(WaitForFile("w.txt"));
 }
 
@@ -408,17 +408,17 @@ TEST_F(StartTest, AnExceptionInTheStartThreadIsLoggedAndStaysThere)
 TEST_F(StartTest, ThousandStartsLeaveNoZombieAndNoDescriptor)
 {
     SetEvents({ { "child", "true", "", "f", true }, { "free", "true", "", "f", false } });
-    LoggingEnabled = false;
+    daemon_.Log.LoggingEnabled = false;
     for (int i = 0; i < 10; ++i)
         StartAndWait(i % 2 ? "child" : "free");
     ASSERT_TRUE(WaitUntil([] { return ZombieChildren() == 0; }));
     const int descriptors = OpenDescriptors();
     for (int i = 0; i < 1000; ++i) {
-        Event(i % 2 ? "child" : "free").Start();
+        Event(i % 2 ? "child" : "free").Start(daemon_);
         if (i % 25 == 24)
-            WaitForStartThreads();
+            daemon_.Threads.WaitAll(TThreadKind::Start);
     }
-    WaitForStartThreads();
+    daemon_.Threads.WaitAll(TThreadKind::Start);
     EXPECT_TRUE(WaitUntil([] { return ZombieChildren() == 0; })) << ZombieChildren() << " zombies";
     EXPECT_LE(OpenDescriptors(), descriptors);
 }

@@ -1,8 +1,8 @@
 #include "DaemonFixture.h"
 
 #include "Console.h"
+#include "UDaemon.h"
 #include "UEnd.h"
-#include "UGlobals.h"
 #include "UStartup.h"
 #include "UVelkoBase.h"
 #include "Ulog.h"
@@ -69,11 +69,11 @@ TEST_F(CommandLine, OnlyTheFirstTwoArgumentsCount)
         { { "-cx", "/?anything" }, "x", 0, true },
     };
     for (const auto& c : cases) {
-        CfgPathName = "velkodar.cfg";
-        DebugLevel = 0;
+        paths_.CfgPathName = "velkodar.cfg";
+        DebugTrace().DebugLevel = 0;
         bool usage = false;
         try {
-            ReadCommandLine(c.args);
+            ReadCommandLine(daemon_, c.args);
         } catch (const TProgramExit& exit) {
             usage = true;
             EXPECT_EQ(exit.Code, 0);
@@ -83,56 +83,56 @@ TEST_F(CommandLine, OnlyTheFirstTwoArgumentsCount)
             joined += a + " ";
         EXPECT_EQ(usage, c.usage) << joined;
         if (!c.usage) {
-            EXPECT_EQ(CfgPathName, c.cfg) << joined;
-            EXPECT_EQ(DebugLevel, c.debug) << joined;
+            EXPECT_EQ(paths_.CfgPathName, c.cfg) << joined;
+            EXPECT_EQ(DebugTrace().DebugLevel, c.debug) << joined;
         }
     }
-    DebugLevel = 0;
+    DebugTrace().DebugLevel = 0;
 }
 
 class StartupSteps : public DaemonFixture { };
 
 TEST_F(StartupSteps, PidFileHoldsTheProcessIdAndCrLf)
 {
-    ProcessId = 4711;
-    CreatePIDFile();
+    status_.ProcessId = 4711;
+    CreatePIDFile(daemon_);
     EXPECT_EQ(ReadFile("velkodar.pid"), "4711\r\n");
 }
 
 TEST_F(StartupSteps, PidFileFailureIsReportedAndStartGoesOn)
 {
-    PIDPathName = PathOf("missing/velkodar.pid");
-    EXPECT_NO_THROW(CreatePIDFile());
+    paths_.PIDPathName = PathOf("missing/velkodar.pid");
+    EXPECT_NO_THROW(CreatePIDFile(daemon_));
     EXPECT_TRUE(ScreenShows("cannot create pid file!"));
     EXPECT_EQ(LogTexts(), std::vector<std::string> { "cannot create pid file!" });
 }
 
 TEST_F(StartupSteps, FailedLogCreationSwitchesLoggingOff)
 {
-    LogPathName = PathOf("missing/velkodar.log");
+    paths_.LogPathName = PathOf("missing/velkodar.log");
     const auto before = clock_.NowMs();
-    InitLogFile();
-    EXPECT_FALSE(LoggingEnabled);
-    EXPECT_TRUE(ScreenShows("I was NOT able to create LogFile: " + LogPathName));
+    InitLogFile(daemon_);
+    EXPECT_FALSE(daemon_.Log.LoggingEnabled);
+    EXPECT_TRUE(ScreenShows("I was NOT able to create LogFile: " + paths_.LogPathName));
     EXPECT_TRUE(ScreenShows("Logging disabled."));
     EXPECT_EQ(clock_.NowMs() - before, 2000);
 }
 
 TEST_F(StartupSteps, LogStartsWithVersionAndProcessId)
 {
-    ProcessId = 12;
-    LogFile.reset();
-    InitLogFile();
+    status_.ProcessId = 12;
+    daemon_.Log.LogFile.reset();
+    InitLogFile(daemon_);
     EXPECT_EQ(LogTexts(), (std::vector<std::string> { "Version 2.0beta3 started.", "my process id is: 12." }));
 }
 
 TEST_F(StartupSteps, StartScreenKeyBecomesTheLastKey)
 {
     Con().PushKey('q');
-    ShowStartScreen();
-    EXPECT_EQ(LastKey, 'q');
+    ShowStartScreen(daemon_);
+    EXPECT_EQ(status_.LastKey, 'q');
     EXPECT_EQ(ScreenLines()[9], "  Welcome to Velkodar 2.0beta3.");
-    EXPECT_EQ(ScreenLines()[11], "  I got the process id       : " + std::to_string(ProcessId));
+    EXPECT_EQ(ScreenLines()[11], "  I got the process id       : " + std::to_string(status_.ProcessId));
     EXPECT_TRUE(ScreenShows("  This is beta testing software. Use with care."));
 }
 
@@ -146,15 +146,14 @@ protected:
     }
     void TearDown() override
     {
-        KillObj.reset();
-        DebugLevel = 0;
+        DebugTrace().DebugLevel = 0;
         DaemonFixture::TearDown();
     }
     // Runs Init; the exit code it ended with, or none.
     std::optional<int> RunInit(const std::vector<std::string>& args)
     {
         try {
-            Init(args);
+            Init(daemon_, args);
         } catch (const TProgramExit& exit) {
             return exit.Code;
         }
@@ -187,7 +186,7 @@ TEST_F(InitSteps, MissingConfigurationEndsWithCodeOneAndItsMessage)
         const auto lines = ScreenLines();
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10), expected) << c.shownName;
         EXPECT_EQ(Con().At(1, 6).Attr & 0x0f, 12) << c.shownName;
-        EXPECT_EQ(CfgPathName, c.shownName);
+        EXPECT_EQ(paths_.CfgPathName, c.shownName);
     }
 }
 
@@ -199,14 +198,14 @@ TEST_F(InitSteps, FoundConfigurationIsRecordedAndAnnounced)
     trace = CapturedStdErr(PathOf("stderr.txt"), [&] { code = RunInit({}); });
     EXPECT_FALSE(code.has_value());
     EXPECT_EQ(trace, "");
-    EXPECT_EQ(CfgPathName, "velkodar.cfg");
-    EXPECT_TRUE(CfgFileInfo.Found);
-    EXPECT_EQ(CfgFileInfo.Size, 10);
-    EXPECT_EQ(WorkDir, dir_.string());
-    EXPECT_EQ(LogPathName, PathOf("velkodar.log"));
-    EXPECT_EQ(PIDPathName, PathOf("velkodar.pid"));
-    EXPECT_EQ(MissPathName, PathOf("velkodar.mis"));
-    EXPECT_FALSE(LoggingEnabled);
+    EXPECT_EQ(paths_.CfgPathName, "velkodar.cfg");
+    EXPECT_TRUE(status_.CfgFileInfo.Found);
+    EXPECT_EQ(status_.CfgFileInfo.Size, 10);
+    EXPECT_EQ(paths_.WorkDir, dir_.string());
+    EXPECT_EQ(paths_.LogPathName, PathOf("velkodar.log"));
+    EXPECT_EQ(paths_.PIDPathName, PathOf("velkodar.pid"));
+    EXPECT_EQ(paths_.MissPathName, PathOf("velkodar.mis"));
+    EXPECT_FALSE(daemon_.Log.LoggingEnabled);
     EXPECT_EQ(ScreenLines()[4], "reading config velkodar.cfg...");
 }
 
@@ -232,7 +231,7 @@ TEST_F(InitSteps, DebugModeIsAnnouncedOnConsoleAndTrace)
 
 // Puts events with the given names into the table; a name ending in "*" runs at start-up.
 // Every event is a kill event of an unknown name, so starting it does nothing else.
-void UseEvents(const std::vector<std::string>& names)
+void UseEvents(TEventTable& events, const std::vector<std::string>& names)
 {
     TEventSlots table;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -245,12 +244,12 @@ void UseEvents(const std::vector<std::string>& names)
         e->Program = "no such event";
         table[i + 1] = std::move(e);
     }
-    EventTable.Replace(std::move(table), static_cast<int>(names.size()));
+    events.Replace(std::move(table), static_cast<int>(names.size()));
 }
 
 TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)
 {
-    LoggingEnabled = false;
+    daemon_.Log.LoggingEnabled = false;
     std::vector<std::string> screen;
     clock_.OnSleep([&](TTestClock&) {
         if (screen.empty())
@@ -259,7 +258,7 @@ TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)
     const auto before = clock_.NowMs();
     int code = -1;
     try {
-        CheckForEvents();
+        CheckForEvents(daemon_);
     } catch (const TProgramExit& exit) {
         code = exit.Code;
     }
@@ -283,8 +282,8 @@ TEST_F(StartupSteps, NoEventLogsRegardlessAndEndsWithCodeOne)
 
 TEST_F(StartupSteps, WithEventsTheCheckDoesNothing)
 {
-    UseEvents({ "one" });
-    EXPECT_NO_THROW(CheckForEvents());
+    UseEvents(daemon_.EventTable, { "one" });
+    EXPECT_NO_THROW(CheckForEvents(daemon_));
     EXPECT_EQ(ReadFile("velkodar.log"), "");
 }
 
@@ -293,14 +292,14 @@ TEST_F(StartupSteps, StartupEventsRunWithLoggingOffAndAPauseEach)
     for (const bool logging : { true, false }) {
         std::filesystem::remove(PathOf("velkodar.log"));
         Con().ClrScr();
-        UseEvents({ "one*", "two", "three*" });
-        LoggingEnabled = logging;
+        UseEvents(daemon_.EventTable, { "one*", "two", "three*" });
+        daemon_.Log.LoggingEnabled = logging;
         std::vector<bool> loggingDuringPauses;
-        clock_.OnSleep([&](TTestClock&) { loggingDuringPauses.push_back(LoggingEnabled); });
+        clock_.OnSleep([&](TTestClock&) { loggingDuringPauses.push_back(daemon_.Log.LoggingEnabled); });
         const auto before = clock_.NowMs();
-        RunEventsAtStartup();
+        RunEventsAtStartup(daemon_);
         clock_.OnSleep(nullptr);
-        EXPECT_EQ(LoggingEnabled, logging);
+        EXPECT_EQ(daemon_.Log.LoggingEnabled, logging);
         EXPECT_EQ(loggingDuringPauses, (std::vector<bool> { false, false })) << logging;
         EXPECT_EQ(clock_.NowMs() - before, 1000) << logging;
         EXPECT_EQ(LogTexts(),

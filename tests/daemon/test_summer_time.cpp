@@ -160,7 +160,7 @@ protected:
         std::vector<int> starts;
         for (; clock_.NowMs() < end; clock_.Advance(6000)) {
             e.CheckSemGone();
-            if (!e.Schedule())
+            if (!e.Schedule(daemon_.Log))
                 continue;
             starts.push_back(static_cast<int>(std::floor(static_cast<double>(clock_.NowMs() - change) / kMsMinute)));
             e.UpdateNextStart();

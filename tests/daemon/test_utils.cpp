@@ -43,7 +43,7 @@ TEST_F(ConsoleRoutines, CountdownEndsOnAKeyAndLeavesItsNumber)
     Con().GotoXY(1, 5);
     const auto start = clock_.NowMs();
     clock_.At(Now() + 5.0 / 86400, [] { Con().PushKey('x'); });
-    EXPECT_EQ(Countdown(30), 'x');
+    EXPECT_EQ(Countdown(daemon_.CheckBreak, 30), 'x');
     EXPECT_EQ(clock_.NowMs() - start, 5000); // the key ends the wait at once
     EXPECT_EQ(ScreenLines()[4], "25 seconds.");
     EXPECT_EQ(Con().WhereY(), 6);
@@ -52,11 +52,11 @@ TEST_F(ConsoleRoutines, CountdownEndsOnAKeyAndLeavesItsNumber)
 TEST_F(ConsoleRoutines, CountdownWithoutKeyTakesItsTimeAndGivesABlank)
 {
     const auto before = clock_.NowMs();
-    EXPECT_EQ(Countdown(2), ' ');
+    EXPECT_EQ(Countdown(daemon_.CheckBreak, 2), ' ');
     EXPECT_EQ(clock_.NowMs() - before, 2000);
     EXPECT_TRUE(ScreenShows("0 seconds."));
     const auto zero = clock_.NowMs();
-    EXPECT_EQ(Countdown(0), ' ');
+    EXPECT_EQ(Countdown(daemon_.CheckBreak, 0), ' ');
     EXPECT_EQ(clock_.NowMs(), zero);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ConsoleRoutines, ReadLineTimedTakesPrintablesEnterAndBackspace)
         clock_.OnSleep(nullptr);
         const auto before = clock_.NowMs();
         std::string text = "junk";
-        ReadLineTimed(text, 10);
+        ReadLineTimed(daemon_.CheckBreak, text, 10);
         EXPECT_EQ(text, c.text) << c.keys;
         EXPECT_EQ(clock_.NowMs() - before, c.ms) << c.keys;
         std::string shown = "No: " + c.text;
@@ -96,7 +96,7 @@ TEST_F(ConsoleRoutines, ShowMessageWaitClearsTheRestOfTheLine)
     Con().Write("0123456789");
     Con().GotoXY(3, 1);
     const auto before = clock_.NowMs();
-    ShowMessageWait("ab", 3);
+    ShowMessageWait(daemon_.CheckBreak, "ab", 3);
     EXPECT_EQ(ScreenLines()[0], "01ab");
     EXPECT_EQ(clock_.NowMs() - before, 3);
     EXPECT_EQ(Con().WhereY(), 2);
