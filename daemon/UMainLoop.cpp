@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -95,11 +94,10 @@ int ExitCodeOf(const std::string& line)
 
 int ReadEndSemCode()
 {
-    std::ifstream in(EndSem, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line))
+    std::string content;
+    if (!ReadWholeFile(EndSem, content))
         return 0;
-    return ExitCodeOf(line);
+    return ExitCodeOf(content.substr(0, content.find('\n')));
 }
 
 bool StartDueEvents()

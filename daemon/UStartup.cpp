@@ -16,8 +16,6 @@
 #include "Uerror.h"
 #include "Ulog.h"
 
-#include <fstream>
-
 namespace {
 
 void WarnLines(const std::vector<std::string>& lines)
@@ -167,11 +165,7 @@ void ShowStartScreen()
 void CreatePIDFile()
 {
     Trace(1, "Entry: CreatePIDFile");
-    std::ofstream out(PIDPathName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (out)
-        out << ProcessId << "\r\n";
-    out.close();
-    if (!out) {
+    if (!WriteWholeFile(PIDPathName, std::to_string(ProcessId) + "\r\n")) {
         ShowMessageWait("cannot create pid file!", 3);
         LogLine('!', "cannot create pid file!");
         Trace(2, "cannot create pid file!");
