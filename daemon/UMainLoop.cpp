@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "FileWatch.h"
 #include "Files.h"
+#include "IntText.h"
 #include "Paths.h"
 #include "UConfig.h"
 #include "UEnd.h"
@@ -20,7 +21,6 @@
 #include "Ulog.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -80,16 +80,7 @@ std::string TrimControls(const std::string& text)
 
 int ExitCodeOf(const std::string& line)
 {
-    const std::string text = TrimControls(line);
-    int code = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const auto [ptr, ec] = std::from_chars(begin, end, code);
-    if (ec != std::errc() || ptr != end || begin == end)
-        return 0;
-    return code;
+    return DecimalIntOf(TrimControls(line)).value_or(0);
 }
 
 int ReadEndSemCode()
