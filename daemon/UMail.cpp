@@ -14,7 +14,6 @@
 #include "Ulog.h"
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +48,7 @@ TMailFile CreateMailFile(const std::string& workDir, const std::string& content)
         if (CreatePrivateFile(path, content))
             return TMailFile(path);
         // Another file or link of that name is passed over; any other failure ends the search.
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        if (!NameTaken(path))
             break;
     }
     throw EInOutError("cannot create mail file in " + workDir, kErrFileNotFound);

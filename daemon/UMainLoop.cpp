@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "FileWatch.h"
 #include "Files.h"
+#include "IntText.h"
 #include "Paths.h"
 #include "UConfig.h"
 #include "UDaemon.h"
@@ -20,9 +21,7 @@
 #include "Ulog.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -76,25 +75,15 @@ std::string TrimControls(const std::string& text)
 
 int ExitCodeOf(const std::string& line)
 {
-    const std::string text = TrimControls(line);
-    int code = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const auto [ptr, ec] = std::from_chars(begin, end, code);
-    if (ec != std::errc() || ptr != end || begin == end)
-        return 0;
-    return code;
+    return DecimalIntOf(TrimControls(line)).value_or(0);
 }
 
 int ReadEndSemCode(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line))
+    std::string content;
+    if (!ReadWholeFile(path, content))
         return 0;
-    return ExitCodeOf(line);
+    return ExitCodeOf(content.substr(0, content.find('\n')));
 }
 
 bool StartDueEvents(TDaemon& daemon)

@@ -1,10 +1,12 @@
 #include "UPrompts.h"
 
 #include "Console.h"
+#include "IntText.h"
 #include "UWaits.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -14,18 +16,9 @@ constexpr int kNoEventPauseMs = 2000;
 // Blanks before the number are allowed; any other text, blanks after it included, gives 0.
 int ParseEventNumber(const std::string& text)
 {
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return 0;
-    if (text[start] == '+')
-        ++start;
-    int value = 0;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
-        return 0;
-    return value;
+    std::string_view rest(text);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    return DecimalIntOf(rest).value_or(0);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "Console.h"
 #include "CrashSignals.h"
-#include "DateUtils.h"
 #include "Errors.h"
 #include "UDaemon.h"
 #include "UMail.h"
@@ -144,21 +143,6 @@ public:
         while (*text && length_ < sizeof text_)
             text_[length_++] = *text++;
     }
-    void AddChar(char c)
-    {
-        if (length_ < sizeof text_)
-            text_[length_++] = c;
-    }
-    void AddTwoDigits(int n)
-    {
-        AddChar(static_cast<char>('0' + n / 10 % 10));
-        AddChar(static_cast<char>('0' + n % 10));
-    }
-    void CutAt(std::size_t length)
-    {
-        if (length_ > length)
-            length_ = length;
-    }
     void WriteTo(int fd) const { WriteAll(fd, text_, length_); }
 
 private:
@@ -166,34 +150,13 @@ private:
     std::size_t length_ = 0;
 };
 
-// The log's line format, "K DD Mon HH:MM:SS TAG text" and CR LF, built by hand.
+// A log line from the signal handler, in the log's own format.
 void WriteSignalLogLine(int fd, char kind, const char* text)
 {
     if (fd < 0 || !text)
         return;
-    const TDateTime now = SignalSafeNow();
-    int year, month, day, hour, minute, second, msec;
-    DecodeDate(now, year, month, day);
-    DecodeTime(now, hour, minute, second, msec);
-    TFixedText line;
-    line.AddChar(kind);
-    line.AddChar(' ');
-    line.AddTwoDigits(day);
-    line.AddChar(' ');
-    line.Add(MonthNameText(month));
-    line.AddChar(' ');
-    line.AddTwoDigits(hour);
-    line.AddChar(':');
-    line.AddTwoDigits(minute);
-    line.AddChar(':');
-    line.AddTwoDigits(second);
-    line.AddChar(' ');
-    line.Add(kLogTag);
-    line.AddChar(' ');
-    line.Add(text);
-    line.CutAt(255);
-    line.Add("\r\n");
-    line.WriteTo(fd);
+    const TLogLine line(kind, LogStampOf(SignalSafeNow()), kLogTag, text);
+    WriteAll(fd, line.WithLineEnd().data(), line.WithLineEnd().size());
 }
 
 void WriteSignalScreenLine(const char* text)

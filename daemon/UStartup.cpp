@@ -18,8 +18,6 @@
 #include "Uerror.h"
 #include "Ulog.h"
 
-#include <fstream>
-
 namespace {
 
 void WarnLines(const TSettings& settings, const std::vector<std::string>& lines)
@@ -184,11 +182,7 @@ void ShowStartScreen(TDaemon& daemon)
 void CreatePIDFile(TDaemon& daemon)
 {
     Trace(1, "Entry: CreatePIDFile");
-    std::ofstream out(daemon.Paths.PIDPathName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (out)
-        out << daemon.Status.ProcessId << "\r\n";
-    out.close();
-    if (!out) {
+    if (!WriteWholeFile(daemon.Paths.PIDPathName, std::to_string(daemon.Status.ProcessId) + "\r\n")) {
         ShowMessageWait(daemon.CheckBreak, "cannot create pid file!", 3);
         daemon.Log.Line('!', "cannot create pid file!");
         Trace(2, "cannot create pid file!");

@@ -2,7 +2,9 @@
 
 #include "Clock.h"
 #include "Files.h"
-#include "UUtils.h"
+
+#include <algorithm>
+#include <cstring>
 
 const char* MonthNameText(int month)
 {
@@ -14,6 +16,48 @@ const char* MonthNameText(int month)
 std::string MonthName(int month)
 {
     return MonthNameText(month);
+}
+
+TLogStamp LogStampOf(TDateTime value)
+{
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, msec);
+    return { day, month, hour, minute, second };
+}
+
+TLogLine::TLogLine(char kind, const TLogStamp& stamp, std::string_view tag, std::string_view text)
+{
+    Add({ &kind, 1 });
+    Add(" ");
+    AddTwoDigits(stamp.Day);
+    Add(" ");
+    Add(MonthNameText(stamp.Month));
+    Add(" ");
+    AddTwoDigits(stamp.Hour);
+    Add(":");
+    AddTwoDigits(stamp.Minute);
+    Add(":");
+    AddTwoDigits(stamp.Second);
+    Add(" ");
+    Add(tag);
+    Add(" ");
+    Add(text);
+    text_[length_] = '\r';
+    text_[length_ + 1] = '\n';
+}
+
+void TLogLine::Add(std::string_view part)
+{
+    const std::size_t taken = std::min(part.size(), kMaxLength - length_);
+    std::memcpy(text_ + length_, part.data(), taken);
+    length_ += taken;
+}
+
+void TLogLine::AddTwoDigits(int n)
+{
+    const char digits[] = { static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10) };
+    Add({ digits, 2 });
 }
 
 TLogfile::TLogfile(const std::string& fileName, const std::string& tag, bool& ok)
@@ -32,13 +76,7 @@ std::string TLogfile::FormatLine(char kind, const std::string& tag, const std::s
     int h, mi, s, ms, y, mo, d;
     DecodeTime(Now(), h, mi, s, ms);
     DecodeDate(Now(), y, mo, d);
-    std::string line;
-    line += kind;
-    line += ' ' + TwoDigits(d) + ' ' + MonthName(mo) + ' ' + TwoDigits(h) + ':' + TwoDigits(mi) + ':' + TwoDigits(s) +
-        ' ' + tag + ' ' + text;
-    if (line.size() > 255)
-        line.resize(255);
-    return line;
+    return std::string(TLogLine(kind, { d, mo, h, mi, s }, tag, text).Text());
 }
 
 void TLogfile::lWrite(char kind, const std::string& text)

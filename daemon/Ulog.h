@@ -1,18 +1,50 @@
 // The daemon's log file: one dated line per entry, the file opened and closed for each line.
 #pragma once
 
+#include "DateUtils.h"
 #include "UWriteNotice.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 // "Jan" .. "Dec" for month 1 to 12, "???" for another number. A constant text, so that the
 // fatal-signal report can use it without allocating.
 const char* MonthNameText(int month);
 // MonthNameText as a string.
 std::string MonthName(int month);
+
+// The parts of the date and time that a log line shows.
+struct TLogStamp {
+    int Day;
+    int Month;
+    int Hour;
+    int Minute;
+    int Second;
+};
+// The stamp of one moment, from a single decoding; signal-safe.
+TLogStamp LogStampOf(TDateTime value);
+
+// One log line, "K DD Mon HH:MM:SS TAG text" cut at 255 characters, with CR LF after it. Built in
+// a fixed buffer without allocating, so that a signal handler can use it too.
+class TLogLine {
+public:
+    static constexpr std::size_t kMaxLength = 255;
+    TLogLine(char kind, const TLogStamp& stamp, std::string_view tag, std::string_view text);
+    // The line without its CR LF.
+    std::string_view Text() const { return { text_, length_ }; }
+    // The line with its CR LF.
+    std::string_view WithLineEnd() const { return { text_, length_ + 2 }; }
+
+private:
+    void Add(std::string_view part);
+    void AddTwoDigits(int n);
+    char text_[kMaxLength + 2];
+    std::size_t length_ = 0;
+};
 
 class TLogfile {
 public:

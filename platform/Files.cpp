@@ -185,6 +185,12 @@ bool DirectoryExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat st { };
+    return lstat(path.c_str(), &st) == 0;
+}
+
 std::string GetCurrentDir()
 {
     std::string buf(4096, '\0');
@@ -290,6 +296,15 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
     if (!line.empty())
         lines.push_back(line);
     return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes.data(), bytes.size()) == 0;
+    return close(fd) == 0 && written;
 }
 
 bool CreatePrivateFile(const std::string& path, const std::string& content)

@@ -30,6 +30,8 @@ TFileInfo StatFile(const std::string& path);
 int DeleteFileCode(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// True when a file, directory or link (one to nothing too) has the name; a link is not followed.
+bool NameTaken(const std::string& path);
 
 // The process's current directory; the root "/" gives the empty text.
 std::string GetCurrentDir();
@@ -56,6 +58,9 @@ TReadResult ReadFileContent(const std::string& path, std::string& content);
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Lines split at CR LF, CR or LF; false when the file cannot be read.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+// Creates the file or empties an existing one (following a link) and writes the bytes; false when
+// it cannot be opened or a write or the close fails.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Creates a new file that no one else can read (mode 0600), never following or replacing an
 // existing file or link; false when that fails.

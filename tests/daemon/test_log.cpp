@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,46 @@ TEST_F(LogFileTest, ManyThreadsNeverMixALine)
         const int t = text[7] - '0';
         EXPECT_EQ(text, "thread " + std::to_string(t) + " " + std::string(100, char('a' + t)));
     }
+}
+
+TEST(LogLine, KindStampTagAndTextCutAtTwoHundredFiftyFive)
+{
+    struct TCase {
+        char Kind;
+        TLogStamp Stamp;
+        std::string Tag;
+        std::string Text;
+        std::string Line;
+    };
+    const TLogStamp stamp { 20, 3, 10, 0, 0 };
+    const std::string head = "+ 20 Mar 10:00:00 VKD ";
+    const std::string fits(255 - head.size(), 'x');
+    const std::vector<TCase> cases = {
+        { '!', { 31, 12, 23, 7, 45 }, "VKD", "cannot create pid file!",
+            "! 31 Dec 23:07:45 VKD cannot create pid file!" },
+        { '#', { 7, 3, 9, 5, 3 }, "VKD", "", "# 07 Mar 09:05:03 VKD " },
+        { '=', { 1, 13, 0, 0, 0 }, "AB", "x", "= 01 ??? 00:00:00 AB x" },
+        { '+', stamp, "VKD", fits, head + fits },
+        { '+', stamp, "VKD", fits + "y", head + fits },
+        { '+', stamp, "VKD", std::string(1000, 'y'), head + std::string(fits.size(), 'y') },
+        { '+', stamp, "VKD", std::string("a\0b", 3), head + std::string("a\0b", 3) },
+        { '+', stamp, std::string(300, 'T'), "lost", "+ 20 Mar 10:00:00 " + std::string(255 - 18, 'T') },
+    };
+    for (const auto& c : cases) {
+        const TLogLine line(c.Kind, c.Stamp, c.Tag, c.Text);
+        EXPECT_EQ(line.Text(), c.Line) << c.Tag << " " << c.Text;
+        EXPECT_EQ(line.WithLineEnd(), c.Line + "\r\n") << c.Tag << " " << c.Text;
+    }
+}
+
+TEST(LogLine, StampOfOneMoment)
+{
+    const TLogStamp stamp = LogStampOf(EncodeDate(2024, 12, 31) + EncodeTime(23, 7, 45));
+    EXPECT_EQ(stamp.Day, 31);
+    EXPECT_EQ(stamp.Month, 12);
+    EXPECT_EQ(stamp.Hour, 23);
+    EXPECT_EQ(stamp.Minute, 7);
+    EXPECT_EQ(stamp.Second, 45);
 }
 
 TEST(MonthNames, ThreeLetters)

@@ -527,7 +527,8 @@ INSTANTIATE_TEST_SUITE_P(Contents, EndSemaphoreTest,
     ::testing::Values(TEndCase { "NumberWithBlanks", "  3  \r\n", 3 },
         TEndCase { "NumberAndMoreLines", "7\r\n9\r\n", 7 }, TEndCase { "Letters", "abc\r\n", 0 },
         TEndCase { "DigitsThenLetters", "3x\r\n", 0 }, TEndCase { "EmptyFile", "", 0 },
-        TEndCase { "TabsAroundTheNumber", "\t12\t", 12 }, TEndCase { "Unreadable", "<dir>", 0 }),
+        TEndCase { "TabsAroundTheNumber", "\t12\t", 12 }, TEndCase { "Unreadable", "<dir>", 0 },
+        TEndCase { "CarriageReturnInsideTheLine", "5\r7\n", 0 }),
     [](const auto& param) { return std::string(param.param.Title); });
 
 TEST_F(MainLoopTest, WildcardEndSemaphoreThatMatchesEndsWithZero)
