@@ -22,13 +22,15 @@ namespace {
 
 constexpr int kMailFileAttempts = 1000;
 
-// What a mail thread needs, copied when it is started: a reread may change the globals meanwhile.
+// What a mail thread needs, copied when it is started: a reread may change the settings meanwhile.
 struct TMailJob {
     TMailFile MailFile;
     std::string Program;
     std::string Parameters;
 };
 
+// Numbers of the mail files' names, shared by the whole process so that no two of its mails
+// try one name.
 std::atomic<unsigned> mailFileCounter { 0 };
 
 std::string MailText(const std::vector<std::string>& lines)
@@ -175,9 +177,8 @@ void SendLogfile(TDaemon& daemon)
 void WaitForMails(TDaemon& daemon, int milliseconds)
 {
     // A break signal cuts the wait short; the caller decides what it means.
-    TThreadRegistry& threads = daemon.Threads;
     const std::vector<TWaitSource> sources { { BreakSignalFd(), BreakPending },
-        { threads.NoneRunningFd(TThreadKind::Mail), [&threads] { return threads.Running(TThreadKind::Mail) == 0; } } };
+        { daemon.Threads.NoneRunningFd(TThreadKind::Mail), [&daemon] { return !MailsPending(daemon); } } };
     Clock().Wait(milliseconds, sources);
 }
 

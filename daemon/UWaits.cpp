@@ -45,11 +45,6 @@ void Pause(const TBreakCheck& checkBreak, int milliseconds)
     WaitOn(checkBreak, milliseconds, { BreakSource() });
 }
 
-bool WaitForKey(const TBreakCheck& checkBreak, int milliseconds)
-{
-    return WaitOn(checkBreak, milliseconds, { BreakSource(), KeySource() }) == 1;
-}
-
 TWake WaitUntilMs(const TBreakCheck& checkBreak, std::int64_t moment, bool keys, TFileWatch* watch)
 {
     std::vector<TWaitSource> sources { BreakSource() };

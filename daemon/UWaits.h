@@ -16,8 +16,6 @@ using TBreakCheck = std::function<void()>;
 
 // A pause of the milliseconds.
 void Pause(const TBreakCheck& checkBreak, int milliseconds);
-// Waits up to the milliseconds for a key; true when one is waiting (it stays queued).
-bool WaitForKey(const TBreakCheck& checkBreak, int milliseconds);
 // Waits until the clock reads the moment (milliseconds as DateTimeToMs counts them), a key is
 // waiting (Keys) or a watched file changed (Watch, may be null). A clock set back meanwhile ends
 // the wait after the time it had left, one set forward at once.
