@@ -7,7 +7,6 @@
 #include "UDaemon.h"
 #include "UMail.h"
 #include "UMissed.h"
-#include "UReports.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"

@@ -10,7 +10,6 @@
 #include "UConfig.h"
 #include "UDaemon.h"
 #include "UPrompts.h"
-#include "UReports.h"
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"

@@ -12,7 +12,6 @@
 #include "UEnd.h"
 #include "UKeys.h"
 #include "UMail.h"
-#include "UReports.h"
 #include "UScreens.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"

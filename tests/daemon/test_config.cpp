@@ -299,6 +299,28 @@ TEST_F(ConfigRead, MailWithoutReceiverIsSwitchedOffWithAMessage)
     EXPECT_TRUE(settings_.EmailOnTrap);
 }
 
+TEST_F(ConfigRead, AStoreReadGivesItsSettingsAndNoticesAndTouchesNothingElse)
+{
+    const auto ini = TAsciiIniFile::FromText("[program]\r\nsigntime=3\r\nEndSem=end.sem\r\n"
+                                             "[internet]\r\nEmailOnEnd=True\r\n"
+                                             "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=text\r\n",
+        TIniVariant::Daemon);
+    settings_.SignTime = 7;
+    const TConfig config = CfgRead(ini, paths_);
+    EXPECT_EQ(config.Settings.SignTime, 3);
+    EXPECT_EQ(config.Settings.EndSem, PathOf("end.sem"));
+    EXPECT_FALSE(config.Settings.EmailOnEnd);
+    EXPECT_EQ(config.Notices, (std::vector<std::string> { "Error: no email receiver specified. Emailing disabled. " }));
+    ASSERT_EQ(config.Count, 1);
+    EXPECT_EQ(config.Events[1]->Name, "text");
+    EXPECT_EQ(config.Paths.CfgPathName, paths_.CfgPathName);
+    EXPECT_EQ(config.Paths.LogPathName, PathOf("velkodar.log"));
+    // The daemon and the console are left as they were.
+    EXPECT_EQ(settings_.SignTime, 7);
+    EXPECT_EQ(daemon_.EventTable.Count(), 0);
+    EXPECT_FALSE(ScreenShows("Error: no email receiver"));
+}
+
 TEST_F(ConfigRead, MailCountdownKeyBecomesTheLastKey)
 {
     Con().PushKey('q');
