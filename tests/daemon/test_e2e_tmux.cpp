@@ -59,16 +59,23 @@ protected:
         return PollUntil([&] { return ReadText("velkodar.log").find(text) != std::string::npos; }, seconds);
     }
 
-    // The main screen: header and the three event lines.
-    bool WaitForMainScreen() const
+    // The main screen: header and the three event lines; with details, drawn down to the list's
+    // last line, the last event's parameters on line 12.
+    bool WaitForMainScreen(bool details = false) const
     {
-        return tmux_.WaitForTexts({ "Velkodar 2.0beta3", "Keys: c/e/l/m/p/q/r/s/w 'h'=help.", "No. of Events: 3",
-            "Date: ", "Activity: [", "Next event: 1: ", "Event 2: ", "Event 3: " });
+        return tmux_.WaitFor([&](const std::string& pane) {
+            const auto lines = TTmuxSession::Lines(pane);
+            return TTmuxSession::ShowsAll(pane,
+                       { "Velkodar 2.0beta3", "Keys: c/e/l/m/p/q/r/s/w 'h'=help.", "No. of Events: 3",
+                           "Date: ", "Activity: [", "Next event: 1: ", "Event 2: ", "Event 3: " }) &&
+                (!details || (lines.size() > 11 && lines[11].starts_with("  params :")));
+        });
     }
 
+    // The header's columns on the main screen as the last wait saw it whole.
     void ExpectHeaderColumns() const
     {
-        const auto lines = tmux_.Lines();
+        const auto lines = TTmuxSession::Lines(tmux_.Shown());
         ASSERT_GE(lines.size(), 6u);
         EXPECT_EQ(lines[0].substr(0, 17), "Velkodar 2.0beta3");
         EXPECT_EQ(lines[0].substr(39), "Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
@@ -124,13 +131,11 @@ TEST_F(TmuxDaemon, ScreensAndKeysOnARealTerminal)
     const std::string marker = ReadText("editor.marker");
     EXPECT_TRUE(marker.ends_with("velkodar.cfg\n")) << marker;
     ASSERT_TRUE(WaitForLog("config read.", 15)) << ReadText("velkodar.log");
-    ASSERT_TRUE(WaitForMainScreen()) << Pane();
+    ASSERT_TRUE(WaitForMainScreen(true)) << Pane();
     ExpectHeaderColumns();
     // The whole screen is the daemon's again: nothing of the editor, nothing below the list.
-    const auto lines = tmux_.Lines();
-    EXPECT_EQ(Pane().find("editor screen"), std::string::npos) << Pane();
-    ASSERT_GE(lines.size(), 12u);
-    EXPECT_EQ(lines[11].substr(0, 10), "  params :");
+    const auto lines = TTmuxSession::Lines(tmux_.Shown());
+    EXPECT_EQ(tmux_.Shown().find("editor screen"), std::string::npos) << tmux_.Shown();
     for (std::size_t i = 12; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], "") << "line " << i + 1;
 

@@ -73,10 +73,22 @@ public:
                               (what.History ? " -S -" : "")))
             .value_or("");
     }
-    std::vector<std::string> Lines() const
+    // The pane's text on which the last wait ended: a program that redraws its screen from time
+    // to time may show it differently at the next capture.
+    const std::string& Shown() const { return shown_; }
+    // True when the capture holds every text.
+    static bool ShowsAll(const std::string& capture, const std::vector<std::string>& texts)
+    {
+        for (const auto& text : texts)
+            if (capture.find(text) == std::string::npos)
+                return false;
+        return true;
+    }
+    // The lines of a capture.
+    static std::vector<std::string> Lines(const std::string& capture)
     {
         std::vector<std::string> lines;
-        std::istringstream in(Capture());
+        std::istringstream in(capture);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
@@ -109,19 +121,17 @@ public:
     bool WaitFor(const std::function<bool(const std::string&)>& condition, int seconds = kSeconds,
         const TTmuxCapture& what = {}) const
     {
-        return PollUntil([&] { return condition(Capture(what)); }, seconds);
+        return PollUntil(
+            [&] {
+                shown_ = Capture(what);
+                return condition(shown_);
+            },
+            seconds);
     }
     bool WaitForText(const std::string& text, int seconds = kSeconds) const { return WaitForTexts({ text }, seconds); }
     bool WaitForTexts(const std::vector<std::string>& texts, int seconds = kSeconds) const
     {
-        return WaitFor(
-            [&](const std::string& pane) {
-                for (const auto& text : texts)
-                    if (pane.find(text) == std::string::npos)
-                        return false;
-                return true;
-            },
-            seconds);
+        return WaitFor([&](const std::string& pane) { return ShowsAll(pane, texts); }, seconds);
     }
     bool WaitGone(const std::string& text, int seconds = kSeconds) const
     {
@@ -145,4 +155,5 @@ private:
 
     TTempDir dir_;
     bool started_ = false;
+    mutable std::string shown_;
 };
