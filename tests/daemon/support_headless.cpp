@@ -1,6 +1,6 @@
 #include "HeadlessDaemon.h"
 
-#include "Clock.h"
+#include "PollUntil.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,21 +11,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The moment the given seconds from now, on the clock in use.
-TDateTime Deadline(int seconds)
-{
-    return Now() + seconds / 86400.0;
-}
-
-} // namespace
-
 void HeadlessDaemon::SetUp()
 {
-    char tmpl[] = "/tmp/vkde2eXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     WriteText("country.ini", "[PM_National]\r\niDate=0\r\niTime=1\r\n");
 }
 
@@ -35,7 +22,6 @@ void HeadlessDaemon::TearDown()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    fs::remove_all(dir_);
 }
 
 void HeadlessDaemon::WriteText(const std::string& name, const std::string& text) const
@@ -51,48 +37,62 @@ std::string HeadlessDaemon::ReadText(const std::string& name) const
     return ss.str();
 }
 
-void HeadlessDaemon::Start(const std::vector<std::string>& args)
+void HeadlessDaemon::StartChild(const std::function<void()>& start)
 {
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ != 0)
         return;
-    if (chdir(dir_.c_str()) != 0)
+    if (chdir(dir_.Path().c_str()) != 0)
         _exit(127);
-    setenv("USER_INI", (dir_ / "country.ini").c_str(), 1);
-    setenv("ETC", (dir_ / "no-etc").c_str(), 1);
-    if (!freopen((dir_ / "stdout.txt").c_str(), "w", stdout) || !freopen((dir_ / "stderr.txt").c_str(), "w", stderr))
-        _exit(127);
-    std::vector<char*> argv { const_cast<char*>(VKD_VELKODAR) };
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(VKD_VELKODAR, argv.data());
+    setenv("USER_INI", Path("country.ini").c_str(), 1);
+    setenv("ETC", Path("no-etc").c_str(), 1);
+    start();
     _exit(127);
+}
+
+void HeadlessDaemon::Start(const std::vector<std::string>& args, const std::function<bool()>& prepare)
+{
+    StartChild([&] {
+        if (!freopen(Path("stdout.txt").c_str(), "w", stdout) || !freopen(Path("stderr.txt").c_str(), "w", stderr))
+            return;
+        if (prepare && !prepare())
+            _exit(kCannotPrepare);
+        std::vector<char*> argv { const_cast<char*>(VKD_VELKODAR) };
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VKD_VELKODAR, argv.data());
+    });
+}
+
+void HeadlessDaemon::StartShell(const std::string& command)
+{
+    StartChild([&] { execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); });
 }
 
 int HeadlessDaemon::Wait(int seconds)
 {
-    const TDateTime end = Deadline(seconds);
-    while (Now() < end) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    int code = -1;
+    PollUntil(
+        [&] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_)
+                return false;
             pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        SleepMs(50);
-    }
-    return -1;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        seconds);
+    return code;
 }
 
 bool HeadlessDaemon::WaitForFile(const std::string& name, int seconds) const
 {
-    const TDateTime end = Deadline(seconds);
-    while (Now() < end) {
-        std::error_code ec;
-        if (fs::exists(dir_ / name, ec) && fs::file_size(dir_ / name, ec) > 0)
-            return true;
-        SleepMs(50);
-    }
-    return false;
+    return PollUntil(
+        [&] {
+            std::error_code ec;
+            return fs::exists(dir_ / name, ec) && fs::file_size(dir_ / name, ec) > 0;
+        },
+        seconds);
 }

@@ -1,20 +1,19 @@
 // The real daemon on a terminal (tmux with a socket of its own): break, terminate and fatal
 // signals, and a configuration that fails at start.
-#include "Clock.h"
+#include "PollUntil.h"
 #include "ShellWords.h"
+#include "TempDir.h"
+#include "TmuxSession.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,40 +28,13 @@ const std::vector<std::string> kHelpBlock = {
     "   Example: \"velkodar -d3 2>output\". Please send me the file \"output\" then.",
 };
 
-std::atomic<int> socketCounter { 0 };
-
-std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 class ReportsBinary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::system("tmux -V >/dev/null 2>&1") != 0)
+        if (!TTmuxSession::Available())
             GTEST_SKIP() << "tmux is not installed";
-        char tmpl[] = "/tmp/vkdrepXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        socket_ = "vkdrep" + std::to_string(getpid()) + "_" + std::to_string(socketCounter++);
-        WriteText("tmux.conf", "set -g remain-on-exit on\n");
         WriteText("country.ini", "[PM_National]\r\niDate=0\r\niTime=1\r\n");
-    }
-    void TearDown() override
-    {
-        if (dir_.empty())
-            return;
-        Tmux("kill-server");
-        fs::remove_all(dir_);
     }
     void WriteText(const std::string& name, const std::string& text) const
     {
@@ -75,41 +47,23 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    std::string Tmux(const std::string& arguments) const
-    {
-        return CommandOutput("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-    }
     // The daemon on an 80x25 terminal; the pane's shell notes the terminal's settings afterwards in
     // the file "stty" and the daemon's exit code in the file "rc". The shell ignores the break
     // signal, so that only the daemon acts on it.
     void Start()
     {
-        const std::string command = "trap \"\" INT; env USER_INI=" + (dir_ / "country.ini").string() +
-            " ETC=" + (dir_ / "no-etc").string() + " " + VKD_VELKODAR + "; code=$?; stty -a > " +
-            (dir_ / "stty").string() + "; echo $code > " + (dir_ / "rc").string();
-        Tmux("-f " + ShellWord((dir_ / "tmux.conf").string()) + " new-session -d -s vkd -x 80 -y 25 -c " +
-            ShellWord(dir_.string()) + " " + ShellWord(command));
+        const std::string command = "trap \"\" INT; " + ShellWord(VKD_VELKODAR) + "; code=$?; stty -a > " +
+            ShellWord(dir_.File("stty")) + "; echo $code > " + ShellWord(dir_.File("rc"));
+        ASSERT_TRUE(tmux_.Start({ .Command = command,
+            .Environment = { "USER_INI=" + dir_.File("country.ini"), "ETC=" + dir_.File("no-etc") },
+            .Directory = dir_.Path().string() }));
     }
-    std::string Screen() const { return Tmux("capture-pane -p -t vkd"); }
-    template <class TCondition> bool WaitUntil(TCondition condition, int seconds) const
-    {
-        const TDateTime end = Now() + seconds / 86400.0;
-        while (Now() < end) {
-            if (condition())
-                return true;
-            SleepMs(50);
-        }
-        return condition();
-    }
-    bool WaitForScreen(const std::string& text, int seconds = 20) const
-    {
-        return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, seconds);
-    }
+    std::string Screen() const { return tmux_.Capture(); }
     // The daemon's exit code, or -1 while it still runs after the given seconds.
     int WaitForExit(int seconds) const
     {
         int code = -1;
-        WaitUntil(
+        PollUntil(
             [&] {
                 const std::string rc = ReadText("rc");
                 if (rc.empty() || rc.back() != '\n')
@@ -127,9 +81,9 @@ protected:
             "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\n"
             "SemPath=never.sem\r\n");
         Start();
-        ASSERT_TRUE(WaitForScreen("press any key")) << Screen();
-        Tmux("send-keys -t vkd Space");
-        ASSERT_TRUE(WaitForScreen("Activity")) << Screen();
+        ASSERT_TRUE(tmux_.WaitForText("press any key")) << Screen();
+        tmux_.SendKeys("Space");
+        ASSERT_TRUE(tmux_.WaitForText("Activity")) << Screen();
         ASSERT_TRUE(fs::exists(dir_ / "velkodar.pid"));
     }
     pid_t DaemonPid() const { return static_cast<pid_t>(std::atoi(ReadText("velkodar.pid").c_str())); }
@@ -163,14 +117,14 @@ protected:
         EXPECT_TRUE(fs::exists(dir_ / "velkodar.pid")); // no end steps
     }
 
-    fs::path dir_;
-    std::string socket_;
+    TTempDir dir_ { "vkdrep" };
+    TTmuxSession tmux_;
 };
 
 TEST_F(ReportsBinary, CtrlCGivesTheControlCReport)
 {
     StartIntoMainLoop();
-    Tmux("send-keys -t vkd C-c");
+    tmux_.SendKeys("C-c");
     EXPECT_EQ(WaitForExit(30), 1) << Screen();
     ExpectCrashReport({ "Exception: ControlC.", "I got the \"kill\" signal." }, "Exception: ControlC.");
 }

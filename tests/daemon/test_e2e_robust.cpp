@@ -3,13 +3,12 @@
 // programs start with.
 #include "HeadlessDaemon.h"
 
-#include "Clock.h"
+#include "PollUntil.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -18,8 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kCannotPrepare = 77;
 
 int Count(const std::string& text, const std::string& part)
 {
@@ -56,51 +53,16 @@ protected:
             "\r\nDelSemAfterStart=True\r\nProgram=" + Path(script) + "\r\nParameters=" + Path(file) +
             "\r\nRelated=" + (related ? "True" : "False") + "\r\n";
     }
-    // Starts the daemon after prepare ran in the child (false: the child ends with kCannotPrepare).
-    void StartPrepared(const std::function<bool()>& prepare, const std::vector<std::string>& args = {})
-    {
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ != 0)
-            return;
-        if (chdir(dir_.c_str()) != 0)
-            _exit(127);
-        setenv("USER_INI", (dir_ / "country.ini").c_str(), 1);
-        setenv("ETC", (dir_ / "no-etc").c_str(), 1);
-        if (!freopen((dir_ / "stdout.txt").c_str(), "w", stdout) ||
-            !freopen((dir_ / "stderr.txt").c_str(), "w", stderr))
-            _exit(127);
-        if (!prepare())
-            _exit(kCannotPrepare);
-        std::vector<char*> argv { const_cast<char*>(VKD_VELKODAR) };
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VKD_VELKODAR, argv.data());
-        _exit(127);
-    }
     // Creates go.sem and waits until the daemon took it and the file shows the expected runs (an
     // event starts at most once a minute).
     bool StartBySemaphore(const std::string& file, const std::string& content)
     {
         WriteText("go.sem", "");
-        const TDateTime end = Now() + 80 / 86400.0;
-        while (Now() < end) {
-            if (!fs::exists(dir_ / "go.sem") && ReadText(file) == content)
-                return true;
-            SleepMs(50);
-        }
-        return false;
+        return PollUntil([&] { return !fs::exists(dir_ / "go.sem") && ReadText(file) == content; }, 80);
     }
     bool WaitForText(const std::string& name, const std::string& text, int seconds) const
     {
-        const TDateTime end = Now() + seconds / 86400.0;
-        while (Now() < end) {
-            if (ReadText(name).find(text) != std::string::npos)
-                return true;
-            SleepMs(50);
-        }
-        return false;
+        return PollUntil([&] { return ReadText(name).find(text) != std::string::npos; }, seconds);
     }
     int EndWithCode(int code)
     {
@@ -112,17 +74,7 @@ protected:
 TEST_F(RobustBinary, AClosedOutputPipeIsDroppedAndTheSchedulingGoesOn)
 {
     WriteConfig("", { SemaphoreEvent("marker", "mark.sh", "marker.txt") });
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-        if (chdir(dir_.c_str()) != 0)
-            _exit(127);
-        setenv("USER_INI", (dir_ / "country.ini").c_str(), 1);
-        setenv("ETC", (dir_ / "no-etc").c_str(), 1);
-        const std::string command = std::string("{ ") + VKD_VELKODAR + "; echo $? > rc; } | head -2 > head.txt";
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    StartShell(std::string("{ ") + VKD_VELKODAR + "; echo $? > rc; } | head -2 > head.txt");
     ASSERT_TRUE(WaitForFile("velkodar.pid", 30));
     ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\n")) << ReadText("velkodar.log");
     ASSERT_TRUE(WaitForText("velkodar.log", "console output cannot be written any more", 20));
@@ -193,7 +145,7 @@ TEST_P(FullDisk, LogAndTraceFailuresAreToldOnceTheStartsHappenAndTheDaemonGoesOn
         WriteText("full/trace.txt", std::string(kLimit, 't'));
     }
     WriteConfig("LogPath=" + Path("full") + "\r\n", { SemaphoreEvent("marker", "mark.sh", "marker.txt") });
-    StartPrepared([this] { return Prepare(); }, { "-d1" });
+    Start({ "-d1" }, [this] { return Prepare(); });
     if (Wait(1) == kCannotPrepare)
         GTEST_SKIP() << "no mount namespace for a tmpfs here";
     ASSERT_TRUE(WaitForFile("velkodar.pid", 30)) << ReadText("stdout.txt");
@@ -248,7 +200,7 @@ TEST_F(RobustBinary, StartedProgramsHaveNoSignalIgnoredOrBlocked)
         { SemaphoreEvent("related", "signals.sh", "related.txt", true, "go1.sem"),
             SemaphoreEvent("independent", "signals.sh", "independent.txt", false, "go2.sem") });
     // The daemon's own start may come with signals ignored and blocked.
-    StartPrepared([] {
+    Start({}, [] {
         signal(SIGUSR1, SIG_IGN);
         sigset_t blocked;
         sigemptyset(&blocked);

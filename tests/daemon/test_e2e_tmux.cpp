@@ -1,19 +1,16 @@
 // The real daemon on a terminal: run inside a tmux server of its own, read through capture-pane,
 // driven with send-keys.
-#include "Clock.h"
-#include "RunCommand.h"
+#include "PollUntil.h"
 #include "ShellWords.h"
+#include "TempDir.h"
+#include "TmuxSession.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,81 +23,23 @@ class TmuxDaemon : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!RunCommand("tmux -V"))
+        if (!TTmuxSession::Available())
             GTEST_SKIP() << "tmux is not installed";
-        char tmpl[] = "/tmp/vkdtmuxXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         for (const char* name : { "velkodar.cfg", "country.ini", "editor.sh" })
             fs::copy_file(kFixtures / name, dir_ / name);
         fs::permissions(dir_ / "editor.sh", fs::perms::owner_all);
-        std::random_device random;
-        socket_ = "vkd" + std::to_string(getpid()) + "x" + std::to_string(random() % 1000000);
-        std::ofstream(dir_ / "run.sh") << "cd " << ShellWord(dir_.string()) << " || exit 1\n"
-                                       << "export USER_INI=" << ShellWord((dir_ / "country.ini").string()) << "\n"
-                                       << "export ETC=" << ShellWord((dir_ / "no-etc").string()) << "\n"
-                                       << "sh -c "
-                                       << ShellWord(ShellWord(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc") << "\n";
     }
 
-    void TearDown() override
-    {
-        if (!socket_.empty())
-            RunCommand(Tmux("kill-server"));
-        if (!dir_.empty()) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        }
-    }
-
-    std::string Tmux(const std::string& args) const { return "tmux -L " + socket_ + " -f /dev/null " + args; }
-
+    // The daemon on an 80x50 terminal; its exit code goes to the file "rc".
     void StartDaemon()
     {
-        ASSERT_TRUE(RunCommand(
-            Tmux("new-session -d -s vkd -x 80 -y 50 " + ShellWord("sh " + ShellWord((dir_ / "run.sh").string())))));
-        // The pane stays after the daemon has ended, so its last lines can be read.
-        ASSERT_TRUE(RunCommand(Tmux("set-window-option -t vkd remain-on-exit on")));
+        ASSERT_TRUE(tmux_.Start({ .Command = ShellWord(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc",
+            .Lines = 50,
+            .Environment = { "USER_INI=" + dir_.File("country.ini"), "ETC=" + dir_.File("no-etc") },
+            .Directory = dir_.Path().string() }));
     }
 
-    std::string Pane() const { return RunCommand(Tmux("capture-pane -p -t vkd")).value_or(""); }
-
-    std::vector<std::string> PaneLines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(Pane());
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-    // Waits until the pane shows every text; false after the seconds.
-    bool WaitFor(const std::vector<std::string>& texts, int seconds = 15) const
-    {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            const std::string pane = Pane();
-            bool all = true;
-            for (const auto& text : texts)
-                all = all && pane.find(text) != std::string::npos;
-            if (all)
-                return true;
-            SleepMs(100);
-        }
-        return false;
-    }
-
-    bool WaitGone(const std::string& text, int seconds = 15) const
-    {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            if (Pane().find(text) == std::string::npos)
-                return true;
-            SleepMs(100);
-        }
-        return false;
-    }
-
-    void SendLiteral(const std::string& keys) const { RunCommand(Tmux("send-keys -t vkd -l " + ShellWord(keys))); }
-    void SendKey(const std::string& name) const { RunCommand(Tmux("send-keys -t vkd " + name)); }
+    std::string Pane() const { return tmux_.Capture(); }
 
     std::string ReadText(const std::string& name) const
     {
@@ -112,34 +51,31 @@ protected:
 
     bool WaitForFile(const std::string& name, int seconds) const
     {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            if (fs::exists(dir_ / name) && fs::file_size(dir_ / name) > 0)
-                return true;
-            SleepMs(100);
-        }
-        return false;
+        return PollUntil([&] { return fs::exists(dir_ / name) && fs::file_size(dir_ / name) > 0; }, seconds);
     }
 
     bool WaitForLog(const std::string& text, int seconds) const
     {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            if (ReadText("velkodar.log").find(text) != std::string::npos)
-                return true;
-            SleepMs(100);
-        }
-        return false;
+        return PollUntil([&] { return ReadText("velkodar.log").find(text) != std::string::npos; }, seconds);
     }
 
-    // The main screen: header and the three event lines.
-    bool WaitForMainScreen() const
+    // The main screen: header and the three event lines; with details, drawn down to the list's
+    // last line, the last event's parameters on line 12.
+    bool WaitForMainScreen(bool details = false) const
     {
-        return WaitFor({ "Velkodar 2.0beta3", "Keys: c/e/l/m/p/q/r/s/w 'h'=help.", "No. of Events: 3",
-            "Date: ", "Activity: [", "Next event: 1: ", "Event 2: ", "Event 3: " });
+        return tmux_.WaitFor([&](const std::string& pane) {
+            const auto lines = TTmuxSession::Lines(pane);
+            return TTmuxSession::ShowsAll(pane,
+                       { "Velkodar 2.0beta3", "Keys: c/e/l/m/p/q/r/s/w 'h'=help.", "No. of Events: 3",
+                           "Date: ", "Activity: [", "Next event: 1: ", "Event 2: ", "Event 3: " }) &&
+                (!details || (lines.size() > 11 && lines[11].starts_with("  params :")));
+        });
     }
 
+    // The header's columns on the main screen as the last wait saw it whole.
     void ExpectHeaderColumns() const
     {
-        const auto lines = PaneLines();
+        const auto lines = TTmuxSession::Lines(tmux_.Shown());
         ASSERT_GE(lines.size(), 6u);
         EXPECT_EQ(lines[0].substr(0, 17), "Velkodar 2.0beta3");
         EXPECT_EQ(lines[0].substr(39), "Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
@@ -152,63 +88,62 @@ protected:
         EXPECT_EQ(lines[5].substr(39), "at no time, on semaphore only.");
     }
 
-    fs::path dir_;
-    std::string socket_;
+    TTempDir dir_ { "vkdtmux" };
+    TTmuxSession tmux_;
 };
 
 TEST_F(TmuxDaemon, ScreensAndKeysOnARealTerminal)
 {
     StartDaemon();
-    ASSERT_TRUE(WaitFor({ "press any key to continue or wait..." })) << Pane();
-    SendKey("Space");
+    ASSERT_TRUE(tmux_.WaitForText("press any key to continue or wait...")) << Pane();
+    tmux_.SendKeys("Space");
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
     ExpectHeaderColumns();
 
-    SendLiteral("h");
-    ASSERT_TRUE(WaitFor({ "VelkodarHelp.", "press 'q' to quit Velkodar.", "automatically in: " })) << Pane();
-    SendLiteral("x");
-    ASSERT_TRUE(WaitGone("VelkodarHelp.")) << Pane();
+    tmux_.SendText("h");
+    ASSERT_TRUE(tmux_.WaitForTexts({ "VelkodarHelp.", "press 'q' to quit Velkodar.", "automatically in: " })) << Pane();
+    tmux_.SendText("x");
+    ASSERT_TRUE(tmux_.WaitGone("VelkodarHelp.")) << Pane();
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
 
-    SendLiteral("w");
-    ASSERT_TRUE(WaitFor({ "Some internal parameters:", "ConfigPath        : ", "Editor            : ./editor.sh" }))
+    tmux_.SendText("w");
+    ASSERT_TRUE(
+        tmux_.WaitForTexts({ "Some internal parameters:", "ConfigPath        : ", "Editor            : ./editor.sh" }))
         << Pane();
-    SendLiteral("x");
-    ASSERT_TRUE(WaitGone("Some internal parameters:")) << Pane();
+    tmux_.SendText("x");
+    ASSERT_TRUE(tmux_.WaitGone("Some internal parameters:")) << Pane();
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
 
-    SendLiteral("m");
-    ASSERT_TRUE(WaitFor({ "  program: true|type:f|date:", "  params : -x beta" })) << Pane();
+    tmux_.SendText("m");
+    ASSERT_TRUE(tmux_.WaitForTexts({ "  program: true|type:f|date:", "  params : -x beta" })) << Pane();
 
-    SendLiteral("e");
-    ASSERT_TRUE(WaitFor({ "Show which event? No:" })) << Pane();
-    SendLiteral("2");
-    SendKey("Enter");
-    ASSERT_TRUE(WaitFor({ " Event No      : 2", " Parameters    : -x beta", "waiting..." })) << Pane();
-    SendLiteral("x");
-    ASSERT_TRUE(WaitGone(" Event No      : 2")) << Pane();
+    tmux_.SendText("e");
+    ASSERT_TRUE(tmux_.WaitForText("Show which event? No:")) << Pane();
+    tmux_.SendText("2");
+    tmux_.SendKeys("Enter");
+    ASSERT_TRUE(tmux_.WaitForTexts({ " Event No      : 2", " Parameters    : -x beta", "waiting..." })) << Pane();
+    tmux_.SendText("x");
+    ASSERT_TRUE(tmux_.WaitGone(" Event No      : 2")) << Pane();
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
 
-    SendLiteral("c");
+    tmux_.SendText("c");
     ASSERT_TRUE(WaitForFile("editor.marker", 15)) << Pane();
     const std::string marker = ReadText("editor.marker");
     EXPECT_TRUE(marker.ends_with("velkodar.cfg\n")) << marker;
     ASSERT_TRUE(WaitForLog("config read.", 15)) << ReadText("velkodar.log");
-    ASSERT_TRUE(WaitForMainScreen()) << Pane();
+    ASSERT_TRUE(WaitForMainScreen(true)) << Pane();
     ExpectHeaderColumns();
     // The whole screen is the daemon's again: nothing of the editor, nothing below the list.
-    const auto lines = PaneLines();
-    EXPECT_EQ(Pane().find("editor screen"), std::string::npos) << Pane();
-    ASSERT_GE(lines.size(), 12u);
-    EXPECT_EQ(lines[11].substr(0, 10), "  params :");
+    const auto lines = TTmuxSession::Lines(tmux_.Shown());
+    EXPECT_EQ(tmux_.Shown().find("editor screen"), std::string::npos) << tmux_.Shown();
     for (std::size_t i = 12; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], "") << "line " << i + 1;
 
-    SendLiteral("q");
+    tmux_.SendText("q");
     ASSERT_TRUE(WaitForFile("rc", 20)) << Pane();
     EXPECT_EQ(ReadText("rc"), "0\n");
     // The farewell stays readable on the terminal after the end.
-    EXPECT_TRUE(WaitFor({ "Goodbye.", "Hope to see you again soon :-)." })) << Pane();
+    EXPECT_TRUE(tmux_.WaitForTexts({ "Goodbye.", "Hope to see you again soon :-)." })) << Pane();
 }
 
 } // namespace

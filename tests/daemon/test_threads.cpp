@@ -1,5 +1,6 @@
 // The thread registry (counts, waits, limits) and the mail file that deletes itself.
 #include "Clock.h"
+#include "TempDir.h"
 #include "UMailFile.h"
 #include "UThreads.h"
 
@@ -95,24 +96,13 @@ TEST(ThreadRegistry, WhatTheBodyHoldsIsGoneWhenTheWaitReturns)
 
 class MailFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vkdmailXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string Made(const std::string& name) const
     {
-        const std::string path = (dir_ / name).string();
+        const std::string path = dir_.File(name);
         std::ofstream(path) << "x";
         return path;
     }
-    fs::path dir_;
+    TTempDir dir_ { "vkdmail" };
 };
 
 TEST_F(MailFile, IsDeletedWithItsLastOwner)

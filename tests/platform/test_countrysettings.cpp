@@ -1,5 +1,6 @@
 // Country settings from the user profile, the LC_TIME locale and the defaults.
 #include "CountrySettings.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +53,12 @@ protected:
             SetEnv(name, std::nullopt);
         }
         SetEnv("LC_ALL", "C");
-        std::string pattern = (fs::temp_directory_path() / "vkd-country-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
     }
 
     void TearDown() override
     {
         for (const auto& [name, value] : saved_)
             SetEnv(name, value);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     // Writes the lines as a profile (CR LF line ends) and names it in USER_INI.
@@ -102,7 +98,7 @@ protected:
     }
 
     std::map<std::string, std::optional<std::string>> saved_;
-    fs::path dir_;
+    TTempDir dir_ { "vkd-country-" };
 };
 
 std::string NoLocale(const std::string& source)
@@ -123,7 +119,7 @@ TEST_F(CountrySettingsTest, UnusableProfileGivesDefaults)
 {
     SetEnv("USER_INI", (dir_ / "missing.ini").string());
     EXPECT_EQ(LoadCountrySettings(), kDefaults);
-    SetEnv("USER_INI", dir_.string());
+    SetEnv("USER_INI", dir_.Path().string());
     EXPECT_EQ(LoadCountrySettings(), kDefaults);
     SetEnv("USER_INI", "");
     EXPECT_EQ(LoadCountrySettings(), kDefaults);

@@ -2,6 +2,7 @@
 // left behind.
 #include "Errors.h"
 #include "Files.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ namespace fs = std::filesystem;
 
 class FileBatch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vkd-batch-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
     static void Write(const std::string& path, const std::string& text)
     {
         std::ofstream(path, std::ios::binary) << text;
@@ -38,14 +32,13 @@ protected:
     std::vector<std::string> Others(const std::vector<std::string>& known) const
     {
         std::vector<std::string> others;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            const std::string name = entry.path().filename().string();
+        for (const std::string& name : dir_.Names()) {
             if (std::find(known.begin(), known.end(), name) == known.end())
                 others.push_back(name);
         }
         return others;
     }
-    fs::path dir_;
+    TTempDir dir_ { "vkd-batch-" };
 };
 
 TEST_F(FileBatch, ReplacesEveryFileOnlyAtTheCommit)

@@ -1,5 +1,6 @@
 // Notification of watched files: which changes count, wildcards, directories that come later.
 #include "FileWatch.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ namespace {
 
 class FileWatchTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vkdwatchXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_GE(watch_.Fd(), 0);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_GE(watch_.Fd(), 0); }
 
 public:
     std::string P(const std::string& name) const { return (dir_ / name).string(); }
@@ -34,7 +28,7 @@ public:
         return poll(&one, 1, 0) > 0;
     }
 
-    fs::path dir_;
+    TTempDir dir_ { "vkdwatch" };
 
 protected:
     TFileWatch watch_;

@@ -1,5 +1,6 @@
 #include "Files.h"
 #include "Paths.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,30 +42,27 @@ class PathsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vkd-paths-XXXXXX";
-        dir_ = mkdtemp(pattern);
         cwd_ = fs::current_path();
-        fs::current_path(dir_);
+        fs::current_path(dir_.Path());
         if (const char* etc = std::getenv("ETC"))
             etc_ = etc;
     }
     void TearDown() override
     {
         fs::current_path(cwd_);
-        fs::remove_all(dir_);
         if (etc_)
             setenv("ETC", etc_->c_str(), 1);
         else
             unsetenv("ETC");
     }
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return dir_.File(name); }
     void WriteFile(const std::string& name, const std::string& content) const
     {
         std::ofstream(PathOf(name), std::ios::binary) << content;
     }
 
 private:
-    fs::path dir_;
+    TTempDir dir_ { "vkd-paths-" };
     fs::path cwd_;
     std::optional<std::string> etc_;
 };

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Files.h"
 #include "Sessions.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +94,6 @@ protected:
     void SetUp() override
     {
         cwd_ = fs::current_path();
-        char tmpl[] = "/tmp/vkdsessXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = fs::canonical(tmpl);
         fs::create_directory(dir_ / "bin");
         fs::create_directory(dir_ / "work");
         const char* path = std::getenv("PATH");
@@ -111,8 +109,6 @@ protected:
             setenv("PATH", oldPath_->c_str(), 1);
         else
             unsetenv("PATH");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     std::string At(const std::string& relative) const { return (dir_ / relative).string(); }
@@ -157,8 +153,8 @@ protected:
         return Lines(text);
     }
 
+    TTempDir dir_ { "vkdsess" };
     TProcessSessions sessions_;
-    fs::path dir_;
     fs::path cwd_;
     std::optional<std::string> oldPath_;
 };

@@ -4,6 +4,7 @@
 
 #include "CountrySettings.h"
 #include "Files.h"
+#include "TempDir.h"
 #include "uconfig.h"
 #include "udef.h"
 
@@ -54,26 +55,19 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 class TWorkDir {
 public:
     TWorkDir()
+        : old_(fs::current_path())
     {
-        std::string pattern = (fs::temp_directory_path() / "vkdsetup-core-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        old_ = fs::current_path();
-        fs::current_path(path_);
+        fs::current_path(dir_.Path());
     }
-    ~TWorkDir()
-    {
-        fs::current_path(old_);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
+    ~TWorkDir() { fs::current_path(old_); }
     TWorkDir(const TWorkDir&) = delete;
     TWorkDir& operator=(const TWorkDir&) = delete;
 
-    std::string Path() const { return path_.string(); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string Path() const { return dir_.Path().string(); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
 
 private:
-    fs::path path_;
+    TTempDir dir_ { "vkdsetup-core-" };
     fs::path old_;
 };
 

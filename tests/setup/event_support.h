@@ -2,6 +2,7 @@
 // configuration in a temporary directory of its own, with its boxes answered in advance.
 #pragma once
 
+#include "TempDir.h"
 #include "udialogs.h"
 #include "umain.h"
 
@@ -42,11 +43,8 @@ class InProcessEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vkdsetup-event-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        std::filesystem::current_path(dir_.Path());
         // Month/day/year with "/", 24-hour clock; read once per process, before any date text.
         WriteText("country.ini", "[PM_National]\r\nsDate=/\r\nsTime=:\r\niDate=0\r\niLzero=1\r\niTime=1\r\n");
         setenv("USER_INI", Path("country.ini").c_str(), 1);
@@ -55,8 +53,6 @@ protected:
     {
         main_.reset();
         std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -79,7 +75,7 @@ protected:
         WriteText("kill", "");
         dialogs_ = std::make_unique<TDialogs>(answers, QString::fromStdString(Path("dialog.log")));
         main_ = std::make_unique<TFMain>(setup_, *dialogs_);
-        setup_.WorkDir = dir_.string();
+        setup_.WorkDir = dir_.Path().string();
         setup_.CfgFileName = Path("velkodar.cfg");
         main_->FillColorList();
         main_->LoadConfig();
@@ -105,7 +101,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path dir_, old_;
+    TTempDir dir_ { "vkdsetup-event-" };
+    std::filesystem::path old_;
     TSetup setup_;
     std::unique_ptr<TDialogs> dialogs_;
     std::unique_ptr<TFMain> main_;

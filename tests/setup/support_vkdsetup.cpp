@@ -31,15 +31,12 @@ const char* const kCountry = "[PM_National]\r\nsDate=/\r\nsTime=:\r\niDate=0\r\n
 
 void SetupProgram::SetUp()
 {
-    char pattern[] = "/tmp/vkdsetup-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     fs::create_directories(dir_ / "work");
     fs::create_directories(dir_ / "out");
     fs::create_directories(dir_ / "rt");
     // Open to the unprivileged user of some cases.
     const auto open = fs::perms::all;
-    fs::permissions(dir_,
+    fs::permissions(dir_.Path(),
         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
             fs::perms::others_exec);
     fs::permissions(dir_ / "work", open);
@@ -50,9 +47,9 @@ void SetupProgram::SetUp()
 
 void SetupProgram::TearDown()
 {
+    // A case may have taken the rights away from "work"; the directory's removal needs them.
     std::error_code ec;
     fs::permissions(dir_ / "work", fs::perms::all, ec);
-    fs::remove_all(dir_, ec);
 }
 
 std::string SetupProgram::Work(const std::string& name) const

@@ -2,6 +2,8 @@
 // boxes answered, its actions given and its dialog log and dumps read back.
 #pragma once
 
+#include "TempDir.h"
+
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ protected:
     // The dump's lines, keyed "FORM.NAME" for controls and "FORM" for the forms.
     std::map<std::string, QJsonObject> ReadDump(const std::string& path) const;
 
-    std::filesystem::path dir_;
+    TTempDir dir_ { "vkdsetup-test-" };
 };
 
 // False when the unprivileged user cannot run the program (a build under a private directory).

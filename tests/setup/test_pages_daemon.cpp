@@ -1,19 +1,12 @@
 // The editor's save against the real daemon: velkodar runs on a terminal of its own (a tmux
 // server) in the editor's directory, both with one set of country settings; a save is read
 // within a pass and shows on the daemon's internal-parameters screen.
-#include "RunCommand.h"
+#include "PollUntil.h"
 #include "ShellWords.h"
+#include "TmuxSession.h"
 #include "support_vkdsetup.h"
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <optional>
-#include <random>
-#include <thread>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <string>
 
 namespace {
 
@@ -23,41 +16,22 @@ protected:
     {
         SetupProgram::SetUp();
         WriteText(Work("kill"), "");
-        if (!RunCommand("tmux -V"))
+        if (!TTmuxSession::Available())
             GTEST_SKIP() << "tmux is not installed";
-        std::random_device random;
-        socket_ = "vkds" + std::to_string(getpid()) + "x" + std::to_string(random() % 1000000);
     }
-    void TearDown() override
-    {
-        if (!socket_.empty())
-            RunCommand(Tmux("kill-server"));
-        SetupProgram::TearDown();
-    }
-    std::string Tmux(const std::string& args) const { return "tmux -L " + socket_ + " -f /dev/null " + args; }
 
     // The daemon in the editor's directory, past its start screen.
     void StartDaemon()
     {
-        WriteText(Out("run.sh"),
-            "cd " + ShellWord(Work()) + " || exit 1\nexport USER_INI=" + ShellWord(Out("country.ini")) +
-                "\nexport ETC=" + ShellWord(Out("no-etc")) + "\nexec " + ShellWord(VKD_VELKODAR) + "\n");
-        ASSERT_TRUE(
-            RunCommand(Tmux("new-session -d -s vkd -x 80 -y 50 " + ShellWord("sh " + ShellWord(Out("run.sh"))))));
-        ASSERT_TRUE(WaitFor("press any key to continue or wait...")) << Pane();
-        RunCommand(Tmux("send-keys -t vkd Space"));
-        ASSERT_TRUE(WaitFor("No. of Events: 1")) << Pane();
+        ASSERT_TRUE(tmux_.Start({ .Command = "exec " + ShellWord(VKD_VELKODAR),
+            .Lines = 50,
+            .Environment = { "USER_INI=" + Out("country.ini"), "ETC=" + Out("no-etc") },
+            .Directory = Work() }));
+        ASSERT_TRUE(tmux_.WaitForText("press any key to continue or wait...")) << Pane();
+        tmux_.SendKeys("Space");
+        ASSERT_TRUE(tmux_.WaitForText("No. of Events: 1")) << Pane();
     }
-    std::string Pane() const { return RunCommand(Tmux("capture-pane -p -t vkd")).value_or(""); }
-    bool WaitFor(const std::string& text, int seconds = 20) const
-    {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            if (Pane().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
+    std::string Pane() const { return tmux_.Capture(); }
     // Number of times the daemon has read the configuration again, from its log.
     int Rereads() const
     {
@@ -69,12 +43,7 @@ protected:
     }
     bool WaitForRereads(int count, int seconds = 20) const
     {
-        for (int tick = 0; tick < seconds * 10; ++tick) {
-            if (Rereads() >= count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return PollUntil([&] { return Rereads() >= count; }, seconds);
     }
     // The editor sets its editor field and saves.
     void SaveEditor(const std::string& editor)
@@ -87,13 +56,13 @@ protected:
     // The internal-parameters screen shows the editor; back to the main screen.
     void ExpectEditorShown(const std::string& editor)
     {
-        RunCommand(Tmux("send-keys -t vkd -l w"));
-        EXPECT_TRUE(WaitFor("Editor            : " + editor)) << Pane();
-        RunCommand(Tmux("send-keys -t vkd -l x"));
-        ASSERT_TRUE(WaitFor("No. of Events: 1")) << Pane();
+        tmux_.SendText("w");
+        EXPECT_TRUE(tmux_.WaitForText("Editor            : " + editor)) << Pane();
+        tmux_.SendText("x");
+        ASSERT_TRUE(tmux_.WaitForText("No. of Events: 1")) << Pane();
     }
 
-    std::string socket_;
+    TTmuxSession tmux_;
 };
 
 // One event that never starts: the daemon stops without events.

@@ -1,6 +1,7 @@
 // The note program popup.exe: its command line, the note it shows, its window under a real X
 // server (Xvfb, driven with xdotool) and its end without a display.
 #include "Files.h"
+#include "TempDir.h"
 #include "upopup.h"
 
 #include <QPlainTextEdit>
@@ -48,19 +49,12 @@ TEST(PopupArgs, TakeABeepLevelThenATextOrAFile)
 
 class PopupProgram : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vkdpopup-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
     void TearDown() override
     {
         if (xvfb_.state() != QProcess::NotRunning) {
             xvfb_.kill();
             xvfb_.waitForFinished();
         }
-        fs::remove_all(dir_);
     }
     std::string File(const std::string& name, const std::string& bytes)
     {
@@ -74,8 +68,8 @@ protected:
         for (const char* name : { "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
             if (const char* value = std::getenv(name))
                 env.insert(name, value);
-        env.insert("HOME", QString::fromStdString(dir_.string()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.string()));
+        env.insert("HOME", QString::fromStdString(dir_.Path().string()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.Path().string()));
         // No session bus: the xcb platform's search for one leaks inside libdbus.
         env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         if (!display.isEmpty())
@@ -106,7 +100,7 @@ protected:
         return number.trimmed().isEmpty() ? QString() : ":" + QString::fromLatin1(number.trimmed());
     }
 
-    fs::path dir_;
+    TTempDir dir_ { "vkdpopup-" };
     QProcess xvfb_;
 };
 
