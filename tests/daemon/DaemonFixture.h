@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "CountrySettings.h"
+#include "TempDir.h"
 #include "UDaemon.h"
 #include "Uerror.h"
 
@@ -47,7 +48,8 @@ protected:
     // Runs the body on the system's clock, for waits on real programs; the test clock after it.
     void WithRealClock(const std::function<void()>& body);
 
-    std::filesystem::path dir_;
+    TTempDir tempDir_ { "vkdtest" };
+    const std::filesystem::path& dir_ = tempDir_.Path();
     std::filesystem::path oldCwd_;
     TTestClock clock_ { 0.0 };
     TDaemon daemon_;

@@ -30,9 +30,6 @@ EnvRestore::~EnvRestore()
 void DaemonFixture::SetUp()
 {
     oldCwd_ = std::filesystem::current_path();
-    char tmpl[] = "/tmp/vkdtestXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     std::filesystem::current_path(dir_);
     clock_.Set(EncodeDate(2024, 3, 20) + EncodeTime(10, 0, 0));
     SetClock(&clock_);
@@ -61,8 +58,6 @@ void DaemonFixture::TearDown()
     DebugTrace().DebugLevel = 0;
     SetClock(nullptr);
     std::filesystem::current_path(oldCwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 std::string DaemonFixture::PathOf(const std::string& name) const

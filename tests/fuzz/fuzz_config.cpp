@@ -7,6 +7,7 @@
 #include "DateUtils.h"
 #include "Errors.h"
 #include "IniFiles.h"
+#include "TempDir.h"
 #include "UConfig.h"
 #include "UDaemon.h"
 #include "UVelkoBase.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -22,13 +22,11 @@ TTestClock clock_(0.0);
 
 TPaths SetUpOnce()
 {
+    static const TTempDir dir("vkdfuzz");
     static TPaths paths;
     if (!paths.WorkDir.empty())
         return paths;
-    char tmpl[] = "/tmp/vkdfuzzXXXXXX";
-    if (!mkdtemp(tmpl))
-        std::abort();
-    paths.WorkDir = tmpl;
+    paths.WorkDir = dir.Path().string();
     SetClock(&clock_);
     SetCountry(TCountrySettings {});
     Con().UseMemoryBackend();

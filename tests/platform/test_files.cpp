@@ -1,5 +1,6 @@
 // Names taken on disk and whole-file writes.
 #include "Files.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,11 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vkd-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         ASSERT_TRUE(WriteWholeFile(PathOf("file"), "old and longer content"));
         fs::create_directory(dir_ / "dir");
         fs::create_symlink(dir_ / "file", dir_ / "link");
         fs::create_symlink(dir_ / "missing", dir_ / "dangling");
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
     std::string Content(const std::string& name) const
     {
@@ -33,7 +30,8 @@ protected:
         return content;
     }
 
-    fs::path dir_;
+    TTempDir tempDir_ { "vkd-files-" };
+    const fs::path& dir_ = tempDir_.Path();
 };
 
 TEST_F(FilesTest, NameTakenByAnyEntryWithoutFollowingLinks)
