@@ -353,6 +353,14 @@ int SavedEventCount(const TMainControls& c)
     return static_cast<int>(std::min<std::size_t>(c.CBEName.size(), MaxEvents));
 }
 
+// The [Events] part of a save, checked before: NoOfEvents = count and the sections and list
+// files of events 1 to count (a position without a record is passed over).
+void SaveEvents(const TSetup& setup, int count, TAsciiIniFile& ini, TSideFiles& sideFiles)
+{
+    WriteEventSections(setup, count, ini);
+    ReplaceListFiles(setup, count, sideFiles);
+}
+
 } // namespace
 
 void LoadConfig(TSetup& setup, TMainControls& controls, const TShowMessage& showMessage)
@@ -401,22 +409,11 @@ void SaveConfig(TSetup& setup, const TMainControls& controls, const TShowMessage
     sideFiles.Replace(controls.EdShutdownKillListFile, KillListText(controls.LBKill),
         "cannot save kill list to file " + controls.EdShutdownKillListFile);
     ApplyWrites(ini, tail);
-    WriteEventSections(setup, count, ini);
-    ReplaceListFiles(setup, count, sideFiles);
+    SaveEvents(setup, count, ini, sideFiles);
     sideFiles.Commit();
     ini.Destroy();
     setup.StoredLeft = setup.MainLeft;
     setup.StoredTop = setup.MainTop;
-}
-
-void SaveEvents(const TSetup& setup, int count, TAsciiIniFile& ini, const TShowMessage& showMessage)
-{
-    count = std::clamp(count, 0, MaxEvents);
-    CheckEvents(setup, count);
-    WriteEventSections(setup, count, ini);
-    TSideFiles sideFiles(showMessage);
-    ReplaceListFiles(setup, count, sideFiles);
-    sideFiles.Commit();
 }
 
 bool PositionChanged(const TSetup& setup, std::int32_t left, std::int32_t top)

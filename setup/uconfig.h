@@ -95,9 +95,6 @@ void LoadEvents(TSetup& setup, TMainControls& controls, TAsciiIniFile& ini);
 // Raises EInOutError when the configuration file cannot be rewritten (the side files are then
 // written already; the old configuration file stays whole).
 void SaveConfig(TSetup& setup, const TMainControls& controls, const TShowMessage& showMessage);
-// The [Events] part of a save: NoOfEvents = count and the sections and list files of events 1 to
-// count (a position without a record is passed over). Reports list files that fail.
-void SaveEvents(const TSetup& setup, int count, TAsciiIniFile& ini, const TShowMessage& showMessage);
 
 // The hide's position write: when (left, top) differs from the position last read or written,
 // sets MainLeft/MainTop, writes mainleft and maintop into [positions] and rewrites the file;

@@ -39,7 +39,6 @@ public:
 
     // The window that boxes are centred on.
     void SetParentWindow(QWidget* parent) { parent_ = parent; }
-    bool Scripted() const { return answers_.has_value(); }
 
     static QString Caption(TMsgKind kind);
     // The log's escapes: LF as \n, CR as \r, a tab as \t, a backslash as \\.
