@@ -40,7 +40,7 @@ struct TWaitResult {
     int ExitCode = -1; // 128 + the signal number when a signal ended it
 };
 
-// Runs the command from the current directory and waits for its end. ForegroundTerminal: the
+// Runs the command from the current directory and waits for its end. foregroundTerminal: the
 // child keeps the standard streams and the session of this process. A break signal ends the wait
 // with Code EINTR: a program on the terminal gets SIGTERM and a second to end, any other runs on;
 // both are reaped when they end.

@@ -48,7 +48,7 @@ public:
     // errno value (ESRCH for an id that names no running session).
     virtual int StopSession(std::uint32_t id) = 0;
     // Starts the program as a session start does from the current directory and waits in the
-    // calling thread for its end. ForegroundTerminal: the program keeps the terminal as its
+    // calling thread for its end. foregroundTerminal: the program keeps the terminal as its
     // standard input, output and error and stays in the caller's session. A break signal ends
     // the wait at once with Code EINTR (see SpawnAndWait).
     virtual TRunResult RunAndWait(
