@@ -66,6 +66,8 @@ constexpr std::array<const char*, 4> kConfigErrorLines {
 };
 constexpr const char* kConfigErrorLog = "Exception; Error in config file. Aborting.";
 
+// The thread that installed the signal handlers: the only one that the break ends. Process-wide,
+// like the signals themselves.
 std::atomic<bool> mainThreadKnown { false };
 std::thread::id mainThread;
 
