@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "DateUtils.h"
+#include "TextFiles.h"
 #include "UReports.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
@@ -67,16 +68,12 @@ std::string DaemonFixture::PathOf(const std::string& name) const
 
 void DaemonFixture::WriteFile(const std::string& name, const std::string& content) const
 {
-    std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-    out << content;
+    WriteText(PathOf(name), content);
 }
 
 std::string DaemonFixture::ReadFile(const std::string& name) const
 {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadText(PathOf(name));
 }
 
 std::vector<std::string> DaemonFixture::LogTexts() const

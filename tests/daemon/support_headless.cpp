@@ -1,11 +1,10 @@
 #include "HeadlessDaemon.h"
 
 #include "PollUntil.h"
+#include "TextFiles.h"
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,15 +25,12 @@ void HeadlessDaemon::TearDown()
 
 void HeadlessDaemon::WriteText(const std::string& name, const std::string& text) const
 {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    ::WriteText(dir_ / name, text);
 }
 
 std::string HeadlessDaemon::ReadText(const std::string& name) const
 {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ::ReadText(dir_ / name);
 }
 
 void HeadlessDaemon::StartChild(const std::function<void()>& start)

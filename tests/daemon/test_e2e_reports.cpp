@@ -3,6 +3,7 @@
 #include "PollUntil.h"
 #include "ShellWords.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 #include "TmuxSession.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,17 +35,8 @@ protected:
             GTEST_SKIP() << "tmux is not installed";
         WriteText("country.ini", "[PM_National]\r\niDate=0\r\niTime=1\r\n");
     }
-    void WriteText(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
-    std::string ReadText(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void WriteText(const std::string& name, const std::string& text) const { ::WriteText(dir_ / name, text); }
+    std::string ReadText(const std::string& name) const { return ::ReadText(dir_ / name); }
     // The daemon on an 80x25 terminal; the pane's shell notes the terminal's settings afterwards in
     // the file "stty" and the daemon's exit code in the file "rc". The shell ignores the break
     // signal, so that only the daemon acts on it.

@@ -4,6 +4,7 @@
 #include "HeadlessDaemon.h"
 
 #include "PollUntil.h"
+#include "TextFiles.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,14 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
 
 class RobustBinary : public HeadlessDaemon {
 protected:
@@ -82,7 +75,7 @@ TEST_F(RobustBinary, AClosedOutputPipeIsDroppedAndTheSchedulingGoesOn)
     EXPECT_EQ(EndWithCode(3), 0);
     ASSERT_TRUE(WaitForFile("rc", 10));
     EXPECT_EQ(ReadText("rc"), "3\n");
-    EXPECT_EQ(Count(ReadText("velkodar.log"),
+    EXPECT_EQ(Occurrences(ReadText("velkodar.log"),
                   " VKD console output cannot be written any more; it is dropped from now on.\r\n"),
         1);
 }
@@ -151,15 +144,15 @@ TEST_P(FullDisk, LogAndTraceFailuresAreToldOnceTheStartsHappenAndTheDaemonGoesOn
     ASSERT_TRUE(WaitForFile("velkodar.pid", 30)) << ReadText("stdout.txt");
     ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\n")) << ReadText("stdout.txt");
     std::string out = ReadText("stdout.txt");
-    EXPECT_EQ(Count(out, "\ncannot write log file " + Full("velkodar.log") + ": "), 1) << out;
-    EXPECT_EQ(Count(out, "\ncannot write debug trace: "), 1) << out;
-    EXPECT_EQ(Count(out, "is written again."), 0) << out;
+    EXPECT_EQ(Occurrences(out, "\ncannot write log file " + Full("velkodar.log") + ": "), 1) << out;
+    EXPECT_EQ(Occurrences(out, "\ncannot write debug trace: "), 1) << out;
+    EXPECT_EQ(Occurrences(out, "is written again."), 0) << out;
 
     Free();
     ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\nran\n")) << ReadText("stdout.txt");
     ASSERT_TRUE(WaitForText("stdout.txt", "\ndebug trace is written again.\n", 10)) << ReadText("stdout.txt");
     out = ReadText("stdout.txt");
-    EXPECT_EQ(Count(out, "\nlog file " + Full("velkodar.log") + " is written again.\n"), 1) << out;
+    EXPECT_EQ(Occurrences(out, "\nlog file " + Full("velkodar.log") + " is written again.\n"), 1) << out;
     const std::string log = ReadText(Seen("velkodar.log"));
     EXPECT_NE(log.find(" VKD StartEvent: marker, day: "), std::string::npos) << log;
     EXPECT_NE(ReadText(Seen("trace.txt")).find("Entry: TEvent.Start, EName=marker"), std::string::npos);

@@ -2,6 +2,7 @@
 // winter time of 2024 in Berlin: a daily start at 2:30 runs once, and the change is no jump.
 #include "DaemonFixture.h"
 #include "HeadlessDaemon.h"
+#include "TextFiles.h"
 
 #include <chrono>
 #include <filesystem>
@@ -10,14 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::size_t Count(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
 
 class SummerTimeBinary : public HeadlessDaemon {
 protected:
@@ -51,8 +44,8 @@ TEST_F(SummerTimeBinary, DailyStartRunsOnceThroughTheRepeatedHour)
 
     const std::string log = ReadText("velkodar.log");
     EXPECT_EQ(ReadText("runs.txt"), "ran\n") << log;
-    EXPECT_EQ(Count(log, " VKD StartEvent: daily, day: Sunday"), 1u) << log;
-    EXPECT_EQ(Count(log, "someone changed the time"), 0u) << log;
+    EXPECT_EQ(Occurrences(log, " VKD StartEvent: daily, day: Sunday"), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "someone changed the time"), 0u) << log;
     EXPECT_NE(log.find(" 02:30:"), std::string::npos) << log;
 }
 

@@ -3,13 +3,12 @@
 #include "PollUntil.h"
 #include "ShellWords.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 #include "TmuxSession.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,7 @@ protected:
 
     std::string Pane() const { return tmux_.Capture(); }
 
-    std::string ReadText(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string ReadText(const std::string& name) const { return ::ReadText(dir_ / name); }
 
     bool WaitForFile(const std::string& name, int seconds) const
     {

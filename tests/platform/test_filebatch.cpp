@@ -3,12 +3,11 @@
 #include "Errors.h"
 #include "Files.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -17,17 +16,8 @@ namespace fs = std::filesystem;
 class FileBatch : public ::testing::Test {
 protected:
     std::string File(const std::string& name) const { return dir_.File(name); }
-    static void Write(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static void Write(const std::string& path, const std::string& text) { WriteText(path, text); }
+    static std::string Read(const std::string& path) { return ReadText(path); }
     // Names in the directory other than the given ones (temporaries left behind).
     std::vector<std::string> Others(const std::vector<std::string>& known) const
     {

@@ -5,6 +5,7 @@
 #include "CountrySettings.h"
 #include "Files.h"
 #include "TempDir.h"
+#include "TextFiles.h"
 #include "uconfig.h"
 #include "udef.h"
 
@@ -36,11 +37,8 @@ inline TCountrySettings PinnedCountry()
 
 inline std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    EXPECT_TRUE(std::ifstream(path, std::ios::binary).good()) << "cannot read " << path;
+    return ReadText(path);
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

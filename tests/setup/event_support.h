@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TempDir.h"
+#include "TextFiles.h"
 #include "udialogs.h"
 #include "umain.h"
 
@@ -56,17 +57,8 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void WriteText(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
-    std::string ReadText(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void WriteText(const std::string& name, const std::string& text) const { ::WriteText(dir_ / name, text); }
+    std::string ReadText(const std::string& name) const { return ::ReadText(dir_ / name); }
 
     // Loads the configuration file text as start-up does; the answers go to the coming boxes.
     void Load(const std::string& config, const QStringList& answers = {})
@@ -110,8 +102,5 @@ protected:
 
 inline std::string FixtureText(const std::string& name)
 {
-    std::ifstream in(std::string(VKD_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadText(std::string(VKD_FIXTURES) + "/" + name);
 }

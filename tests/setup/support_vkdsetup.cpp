@@ -1,4 +1,5 @@
 #include "support_vkdsetup.h"
+#include "TextFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -63,16 +64,12 @@ std::string SetupProgram::Out(const std::string& name) const
 
 void SetupProgram::WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
+    ::WriteText(path, text);
 }
 
 std::string SetupProgram::ReadText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ::ReadText(path);
 }
 
 bool SetupProgram::Exists(const std::string& path)
