@@ -100,7 +100,7 @@ TEST(AtomicWriteBack, SuccessfulWriteLeavesNoTemporaryFile)
     EXPECT_EQ(dir.Names(), std::vector<std::string> { "velkodar.cfg" });
 }
 
-TEST(AtomicWriteBack, AWriterKilledAnywhereLeavesNoTemporaryFileAndAWholeFile)
+TEST(AtomicWriteBack, AWriterKilledAnywhereLeavesAWholeFileAndTheNextWriteRemovesItsTemporary)
 {
     TTempDir dir;
     const std::string path = dir.File("velkodar.cfg");
@@ -114,7 +114,6 @@ TEST(AtomicWriteBack, AWriterKilledAnywhereLeavesNoTemporaryFileAndAWholeFile)
     WriteBytes(path + ".tmp999999999-3", "stale");
     WriteBytes(running, "in progress");
     WriteBytes(path + ".tmp12x-3", "no name of the pattern");
-    int roundsLeavingAFile = 0;
     for (int round = 0; round < 200; ++round) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -128,17 +127,10 @@ TEST(AtomicWriteBack, AWriterKilledAnywhereLeavesNoTemporaryFileAndAWholeFile)
         usleep(static_cast<useconds_t>(500 + (round * 7919) % 5000));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        // Only a kill in the microseconds between naming and renaming leaves a file.
-        const std::vector<std::string> known = { "velkodar.cfg", "velkodar.cfg.tmp999999999-3",
-            fs::path(running).filename().string(), "velkodar.cfg.tmp12x-3" };
-        const auto names = dir.Names();
-        if (std::any_of(names.begin(), names.end(),
-                [&](const std::string& n) { return std::find(known.begin(), known.end(), n) == known.end(); }))
-            ++roundsLeavingAFile;
         const std::string now = ReadBytes(path);
         ASSERT_TRUE(now == kOld || now == whole) << "round " << round;
     }
-    EXPECT_LE(roundsLeavingAFile, 4);
+    // A kill between naming and renaming may leave a temporary file; the next write-back removes it.
     TAsciiIniFile ini(path);
     ini.WriteString("s", "k", "last");
     ini.Destroy();

@@ -24,7 +24,7 @@ namespace {
 // Waits up to ten seconds for the condition, in small real pauses.
 bool WaitUntil(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (condition())
             return true;
         SleepMs(10);
@@ -62,9 +62,10 @@ std::optional<TProcFacts> ParseStat(const std::string& stat)
     return facts;
 }
 
-int ZombieChildren()
+// The children of this process whose state is one of the letters ("Z": zombies; "": any child).
+int Children(const std::string& states)
 {
-    int zombies = 0;
+    int children = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
@@ -74,10 +75,10 @@ int ZombieChildren()
         if (!ReadWholeFile("/proc/" + name + "/stat", stat))
             continue;
         const auto facts = ParseStat(stat);
-        if (facts && facts->Parent == getpid() && facts->State == 'Z')
-            ++zombies;
+        if (facts && facts->Parent == getpid() && (states.empty() || states.find(facts->State) != std::string::npos))
+            ++children;
     }
-    return zombies;
+    return children;
 }
 
 int OpenDescriptors()
@@ -476,9 +477,10 @@ TEST_F(SessionsTest, OpeningFailsWhenTheOpenerIsMissing)
 
 TEST_F(SessionsTest, ManyStartsLeaveNoZombieAndNoDescriptor)
 {
-    // One start first, so the reaper's own descriptor already exists.
+    // One start first, so the reaper's own descriptor already exists; the count is taken once that
+    // child is reaped, when the reaper no longer holds its pidfd.
     ASSERT_EQ(sessions_.StartProcessSession("", "true", "", true).Code, 0);
-    ASSERT_TRUE(WaitUntil([] { return ZombieChildren() == 0; }));
+    ASSERT_TRUE(WaitUntil([] { return Children("") == 0; }));
     const int descriptors = OpenDescriptors();
 
     constexpr int kThreads = 8;
@@ -504,7 +506,7 @@ TEST_F(SessionsTest, ManyStartsLeaveNoZombieAndNoDescriptor)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_TRUE(WaitUntil([] { return ZombieChildren() == 0; })) << ZombieChildren() << " zombies left";
+    EXPECT_TRUE(WaitUntil([] { return Children("") == 0; })) << Children("") << " children left";
     EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() == descriptors; }))
         << OpenDescriptors() << " descriptors open, " << descriptors << " before";
 }
