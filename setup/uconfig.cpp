@@ -254,38 +254,48 @@ std::string ListText(const std::vector<std::string>& lines)
     return text;
 }
 
-// The side files of one save, replaced together before the configuration file; one that cannot
-// be replaced keeps its old content and is reported with its own text.
+// The side files of one save, replaced together before the configuration file. One that cannot
+// be replaced keeps its old content; its failure is reported with its own text, and the reports
+// come in the order the files were added, whichever step found the failure.
 class TSideFiles {
 public:
     explicit TSideFiles(const TShowMessage& showMessage)
         : showMessage_(showMessage)
     {
     }
-    // A file that already holds these bytes is left as it is: a reader sees the same either way.
+    // Every file is rewritten, also one that holds these bytes already: each save gives every
+    // side file a new time stamp.
     void Replace(const std::string& path, const std::string& content, const std::string& failureText)
     {
-        std::string present;
-        if (ReadWholeFile(path, present) && present == content)
-            return;
+        files_.push_back({ failureText, false });
         try {
+            batchFile_.push_back(files_.size() - 1);
             batch_.Add(path, content);
-            failureTexts_.push_back(failureText);
         } catch (const EInOutError&) {
-            showMessage_(failureText);
+            batchFile_.pop_back();
+            files_.back().Failed = true;
         }
     }
     void Commit()
     {
         for (const TAtomicFileBatch::TFailure& failure : batch_.Commit())
-            showMessage_(failureTexts_[failure.Index]);
-        failureTexts_.clear();
+            files_[batchFile_[failure.Index]].Failed = true;
+        for (const TFile& file : files_)
+            if (file.Failed)
+                showMessage_(file.FailureText);
+        files_.clear();
+        batchFile_.clear();
     }
 
 private:
+    struct TFile {
+        std::string FailureText;
+        bool Failed;
+    };
     const TShowMessage& showMessage_;
     TAtomicFileBatch batch_;
-    std::vector<std::string> failureTexts_; // by the batch's index
+    std::vector<TFile> files_; // in the order added
+    std::vector<std::size_t> batchFile_; // by the batch's index: the place in files_
 };
 
 void ReplaceListFiles(const TSetup& setup, int count, TSideFiles& sideFiles)

@@ -86,9 +86,11 @@ void LoadEvents(TSetup& setup, TMainControls& controls, TAsciiIniFile& ini);
 // Writes the record and setup.EventTable (events 1 to CBEName.size()) to setup.CfgFileName: the
 // kill list file, then each event's date/time list file, then the configuration file itself
 // (through the store's write-back). Every side file is replaced atomically, all of them in one
-// batch that is synced together before the configuration is written (one that already holds
-// the new bytes is left alone); one that cannot be written is reported through showMessage ("cannot save kill
-// list to file " + name, "cannot save datetime list of event " + name + " to file " + file) and the save goes on.
+// batch that is synced together before the configuration is written (every one rewritten, also
+// one that holds the new bytes already; stale temporaries beside it are removed). One that cannot
+// be written is reported through showMessage ("cannot save kill list to file " + name, "cannot
+// save datetime list of event " + name + " to file " + file), in the order of the writes whatever
+// step failed, and the save goes on.
 // Raises, with nothing written: EIniFileError when the store cannot be opened; EConvertError
 // when the sign-of-life text is no whole number; EIniFileError when a value or list line holds
 // CR, LF or Ctrl-Z, or a key line would be longer than 255 characters.

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +195,87 @@ TEST(CoreSaveConfig, SideFileThatCannotBeWrittenIsReportedAndTheSaveGoesOn)
     EXPECT_EQ(ini.ReadString("internet", "EmailTo", ""), "new@example.org");
     EXPECT_EQ(ini.ReadString("shutdown", "ShutdownKillListFile", ""), "killdir");
     EXPECT_EQ(ini.ReadString("Event 3", "Name", ""), "event 3");
+}
+
+TEST(CoreSaveConfig, SaveWithoutChangesRewritesEverySideFileAndRemovesStaleTemporaries)
+{
+    TSaved saved;
+    const std::vector<std::string> sideFiles = { saved.Dir.File("kill"), saved.Dir.File("e1list.vkd"),
+        saved.Dir.File("e2list.vkd"), saved.Dir.File("e3list.vkd") };
+    // Old time stamps, so that a rewrite shows however coarse the file system's clock is.
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    std::vector<std::string> bytes;
+    for (const std::string& file : sideFiles) {
+        fs::last_write_time(file, past);
+        bytes.push_back(ReadBytes(file));
+    }
+    // What a save killed on its way left beside the files (no process has this id).
+    const std::vector<std::string> stale = { saved.Dir.File("kill.tmp999999999-3"),
+        saved.Dir.File("e2list.vkd.tmp999999999-0") };
+    for (const std::string& file : stale)
+        WriteBytes(file, "stale");
+    saved.Save();
+    for (std::size_t i = 0; i < sideFiles.size(); ++i) {
+        EXPECT_GT(fs::last_write_time(sideFiles[i]), past) << sideFiles[i];
+        EXPECT_EQ(ReadBytes(sideFiles[i]), bytes[i]) << sideFiles[i];
+    }
+    for (const std::string& file : stale)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(saved.Messages.Texts.empty());
+}
+
+// The boxes of failed side files come in the order of the writes, whichever step failed: the
+// directories named like the kill file and event 1's list fail only at the rename, the read-only
+// list of event 2 already before anything is renamed.
+TEST(CoreSaveConfig, SideFileFailuresAreReportedInTheOrderOfTheWrites)
+{
+    TWorkDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    for (const char* name : { "kill", "e1list.vkd" }) {
+        fs::create_directory(dir.File(name));
+        fs::permissions(dir.File(name), fs::perms::all);
+    }
+    WriteBytes(dir.File("e2list.vkd"), "01.01.2027 01:00:00\r\n");
+    fs::permissions(dir.File("e2list.vkd"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TSetup setup = SetupIn(dir);
+    TMainControls controls;
+    for (int n = 1; n <= 2; ++n) {
+        setup.EventTable[n] = std::make_unique<TEvent>();
+        setup.EventTable[n]->Name = "event " + std::to_string(n);
+        controls.CBEName.push_back("event " + std::to_string(n));
+    }
+    // As an ordinary user, who may not replace the read-only file (root may); the texts come
+    // back one a line.
+    const std::string texts = dir.File("texts");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(4);
+        std::string lines;
+        try {
+            SaveConfig(setup, controls, [&](const std::string& text) { lines += text + "\n"; });
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(WriteWholeFile(texts, lines) ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(texts),
+        "cannot save kill list to file kill\n"
+        "cannot save datetime list of event event 1 to file " +
+            dir.File("e1list.vkd") +
+            "\n"
+            "cannot save datetime list of event event 2 to file " +
+            dir.File("e2list.vkd") + "\n");
+    EXPECT_EQ(ReadBytes(dir.File("e2list.vkd")), "01.01.2027 01:00:00\r\n");
+    EXPECT_TRUE(fs::is_directory(dir.File("kill")));
+    auto ini = TAsciiIniFile::FromText(ReadBytes(dir.File("velkodar.cfg")));
+    EXPECT_EQ(ini.ReadString("Event 2", "Name", ""), "event 2");
 }
 
 TEST(CoreSaveConfig, EmptyKillFileNameIsReportedWithNothingAfterTheText)
