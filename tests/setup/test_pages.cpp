@@ -194,7 +194,11 @@ TEST_F(Pages, ChangeAfterTheMailFindCreatesExactlyTheTypedName)
     EXPECT_EQ(dump.at("FMain.LConfigFile")["text"].toString().toStdString(), Work("myconf"));
     EXPECT_EQ(dump.at("FMain.EdEmailPrg")["text"].toString().toStdString(), Work("mailer"));
     EXPECT_TRUE(dump.at("FMain.BSave")["enabled"].toBool());
-    ExpectUntouched();
+    // The old configuration stays as it was; the save rewrote the side files with their bytes.
+    EXPECT_EQ(ReadText(Work("velkodar.cfg")), kConfig);
+    EXPECT_EQ(fs::last_write_time(Work("velkodar.cfg")), stamps_["velkodar.cfg"]);
+    EXPECT_EQ(ReadText(Work("kill")), kKill);
+    EXPECT_EQ(ReadText(Work("e1list.vkd")), kList);
 }
 
 TEST_F(Pages, ChangeAnsweredNoDisablesSaveAndLoadUntilAFileIsPicked)
