@@ -113,6 +113,12 @@ TDialogs::TDialogs(std::optional<QStringList> answers, QString logFile)
 {
 }
 
+QWidget* TDialogs::Owner() const
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : parent_;
+}
+
 QString TDialogs::Caption(TMsgKind kind)
 {
     switch (kind) {
@@ -174,7 +180,7 @@ QString TDialogs::NextAnswer(const QString& kind, const QString& caption, const 
 
 TMsgButton TDialogs::RunMessageBox(TMsgKind kind, const QString& text, const TMsgButtons& buttons, QString& answer)
 {
-    QMessageBox box(ToIcon(kind), Caption(kind), text, QMessageBox::NoButton, parent_);
+    QMessageBox box(ToIcon(kind), Caption(kind), text, QMessageBox::NoButton, Owner());
     box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons standard;
     for (TMsgButton b : buttons)
@@ -229,7 +235,7 @@ bool TDialogs::InputQuery(const QString& caption, const QString& prompt, QString
 {
     const QString buttons = "Ok,Cancel";
     if (!answers_) {
-        QInputDialog dialog(parent_);
+        QInputDialog dialog(Owner());
         dialog.setInputMode(QInputDialog::TextInput);
         dialog.setWindowTitle(caption);
         dialog.setLabelText(prompt);

@@ -37,8 +37,12 @@ public:
     // scripted answer is selected in the dialog, so the next run starts from it.
     std::optional<QString> RunFileDialog(QFileDialog& dialog);
 
-    // The window that boxes are centred on.
+    // The window that boxes belong to when none of the program's windows is active.
     void SetParentWindow(QWidget* parent) { parent_ = parent; }
+    // The window a box belongs to and is centred on: the program's active window, so that a
+    // dialog's box stays with the dialog and the dialog is on top again after it; else the main
+    // window.
+    QWidget* Owner() const;
 
     static QString Caption(TMsgKind kind);
     // The log's escapes: LF as \n, CR as \r, a tab as \t, a backslash as \\.

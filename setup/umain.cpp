@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -101,7 +102,17 @@ void TFMain::closeEvent(QCloseEvent* event)
 
 void TFMain::FMainOnSetupShow()
 {
-    move(setup_.MainLeft, setup_.MainTop);
+    MoveFrame(setup_.MainLeft, setup_.MainTop);
+}
+
+// The stored position is the frame's, as a hide reads it (x(), y()). Once the window exists but
+// before it is first mapped, move() alone places the contents there and the frame a title bar
+// higher: the native window is told that the position includes the frame.
+void TFMain::MoveFrame(int left, int top)
+{
+    move(left, top);
+    if (QWindow* window = windowHandle())
+        window->setFramePosition({ left, top });
 }
 
 void TFMain::FMainOnShow()
@@ -147,7 +158,7 @@ void TFMain::FMainOnShow()
     TBN->setCurrentIndex(0);
     setWindowTitle(Q(setup_.TitleText + " version " + setup_.VersionText));
     LConfigFile->setText(Q(setup_.CfgFileName));
-    move(setup_.MainLeft, setup_.MainTop);
+    MoveFrame(setup_.MainLeft, setup_.MainTop);
     activateWindow();
 }
 

@@ -193,6 +193,8 @@ private:
     QWidget* BuildEventsAdvancedPage();
     void BuildButtonBar();
     void ShowMessageText(const std::string& text);
+    // Puts the window's frame (title bar included) at the position.
+    void MoveFrame(int left, int top);
     // The enabling rules of the three check boxes, applied by their clicks and by a load.
     void ApplySignTimeRule();
     void ApplySpecScreenRule();

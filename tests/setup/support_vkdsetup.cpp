@@ -1,9 +1,9 @@
 #include "support_vkdsetup.h"
 #include "TextFiles.h"
+#include "support_desktop.h"
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +80,14 @@ bool SetupProgram::Exists(const std::string& path)
 TSetupRun SetupProgram::Run(
     const std::vector<std::string>& answers, const std::vector<std::string>& actions, const TRunOptions& options)
 {
+    if (!Start(answers, actions, options))
+        return {};
+    return Finish();
+}
+
+bool SetupProgram::Start(
+    const std::vector<std::string>& answers, const std::vector<std::string>& actions, const TRunOptions& options)
+{
     std::string answerText, actionText;
     for (const std::string& a : answers)
         answerText += a + "\n";
@@ -94,18 +102,25 @@ TSetupRun SetupProgram::Run(
         if (const char* value = std::getenv(name))
             env.insert(name, value);
     env.insert("HOME", QString::fromStdString(Out()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (options.Desktop) {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", options.Desktop->Display());
+        // No session bus: the xcb platform's search for one leaks inside libdbus.
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString((dir_ / "rt").string()));
     env.insert("USER_INI", QString::fromStdString(Out("country.ini")));
-    env.insert("VKDSETUP_DIALOGS", QString::fromStdString(Out("answers")));
+    if (options.Answers)
+        env.insert("VKDSETUP_DIALOGS", QString::fromStdString(Out("answers")));
     env.insert("VKDSETUP_DIALOG_LOG", QString::fromStdString(Out("log")));
     env.insert("VKDSETUP_ACTIONS", QString::fromStdString(Out("actions")));
     if (options.Etc)
         env.insert("ETC", QString::fromStdString(*options.Etc));
 
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(QString::fromStdString(options.Cwd.empty() ? Work() : options.Cwd));
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(QString::fromStdString(options.Cwd.empty() ? Work() : options.Cwd));
     QStringList args;
     QString program = VKD_VKDSETUP;
     if (options.Unprivileged && geteuid() == 0) {
@@ -114,22 +129,27 @@ TSetupRun SetupProgram::Run(
              << "--clear-groups" << program;
         // The runtime directory must belong to the user who runs the program.
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Out()));
-        process.setProcessEnvironment(env);
+        process_.setProcessEnvironment(env);
         program = "setpriv";
     }
-    process.start(program, args);
-    TSetupRun run;
-    if (!process.waitForStarted(20000)) {
+    process_.start(program, args);
+    if (!process_.waitForStarted(20000)) {
         ADD_FAILURE() << "cannot start " << program.toStdString();
-        return run;
+        return false;
     }
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        run.ExitCode = process.exitCode();
+    return true;
+}
+
+TSetupRun SetupProgram::Finish(int seconds)
+{
+    TSetupRun run;
+    if (!process_.waitForFinished(seconds * 1000)) {
+        process_.kill();
+        process_.waitForFinished();
+    } else if (process_.exitStatus() == QProcess::NormalExit) {
+        run.ExitCode = process_.exitCode();
     }
-    run.Stderr = process.readAllStandardError().toStdString();
+    run.Stderr = process_.readAllStandardError().toStdString();
     std::istringstream log(ReadText(Out("log")));
     for (std::string line; std::getline(log, line);)
         run.Log.push_back(SplitTabs(line));

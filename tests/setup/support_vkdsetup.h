@@ -5,6 +5,7 @@
 #include "TempDir.h"
 
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,14 @@ struct TSetupRun {
     std::string Stderr;
 };
 
+class TDesktop;
+
 struct TRunOptions {
     std::optional<std::string> Etc; // ETC for the program; unset when empty
     std::string Cwd; // current directory; the case's "work" directory when empty
     bool Unprivileged = false; // run as a user who may not write where root may
+    const TDesktop* Desktop = nullptr; // on this desktop's display instead of offscreen
+    bool Answers = true; // VKDSETUP_DIALOGS set; without it every box is a real one
 };
 
 class SetupProgram : public ::testing::Test {
@@ -40,10 +45,16 @@ protected:
 
     TSetupRun Run(const std::vector<std::string>& answers, const std::vector<std::string>& actions,
         const TRunOptions& options = {});
+    // Run in two halves, for a test that works with the program while it runs: Start returns
+    // once it runs (false when it cannot start), Finish waits for its end (a time limit kills it).
+    bool Start(const std::vector<std::string>& answers, const std::vector<std::string>& actions,
+        const TRunOptions& options = {});
+    TSetupRun Finish(int seconds = 120);
     // The dump's lines, keyed "FORM.NAME" for controls and "FORM" for the forms.
     std::map<std::string, QJsonObject> ReadDump(const std::string& path) const;
 
     TTempDir dir_ { "vkdsetup-test-" };
+    QProcess process_;
 };
 
 // False when the unprivileged user cannot run the program (a build under a private directory).
