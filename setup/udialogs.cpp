@@ -74,6 +74,14 @@ std::optional<QStringList> ReadAnswers(const QString& fileName)
     return lines;
 }
 
+// A text as a box shows it: the setup's line break, LF CR, is one line break on the screen (Qt
+// would break the line at each of the two).
+QString ShownText(const QString& text)
+{
+    QString shown = text;
+    return shown.replace("\n\r", "\n");
+}
+
 } // namespace
 
 QString ButtonName(TMsgButton button)
@@ -180,7 +188,7 @@ QString TDialogs::NextAnswer(const QString& kind, const QString& caption, const 
 
 TMsgButton TDialogs::RunMessageBox(TMsgKind kind, const QString& text, const TMsgButtons& buttons, QString& answer)
 {
-    QMessageBox box(ToIcon(kind), Caption(kind), text, QMessageBox::NoButton, Owner());
+    QMessageBox box(ToIcon(kind), Caption(kind), ShownText(text), QMessageBox::NoButton, Owner());
     box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons standard;
     for (TMsgButton b : buttons)
@@ -238,7 +246,7 @@ bool TDialogs::InputQuery(const QString& caption, const QString& prompt, QString
         QInputDialog dialog(Owner());
         dialog.setInputMode(QInputDialog::TextInput);
         dialog.setWindowTitle(caption);
-        dialog.setLabelText(prompt);
+        dialog.setLabelText(ShownText(prompt));
         dialog.setTextValue(text);
         const QString initial = text;
         const bool ok = dialog.exec() == QDialog::Accepted;

@@ -3,8 +3,12 @@
 #include "udialogs.h"
 #include "uhandler.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,26 @@ TEST_F(Dialogs, MessageBoxesTakeTheirAnswersInOrder)
         EXPECT_EQ(log[i],
             std::string("warning\tWarning\tline one\\n\\rline two\t") + cases[i].Names + "\t" + cases[i].Answer +
                 "\t-");
+}
+
+// A real box (no answers): the system's line break LF CR is one line break on the screen, and
+// the log keeps the text as it was given.
+TEST_F(Dialogs, TheBoxShowsTheLineBreakAsOneBreak)
+{
+    TDialogs dialogs(std::nullopt, dir_.filePath("log"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(dialogs.MessageBox(TMsgKind::Question, "Really delete" + QString("\n\r") + "to the current event?",
+                  { TMsgButton::Yes, TMsgButton::No }),
+        TMsgButton::Yes);
+    EXPECT_EQ(shown, "Really delete\nto the current event?");
+    EXPECT_EQ(LogLines(),
+        std::vector<std::string> { "question\tQuestion\tReally delete\\n\\rto the current event?\tYes,No\tYes\t-" });
 }
 
 TEST_F(Dialogs, TheErrorBoxBeepsAndEscapesItsText)
