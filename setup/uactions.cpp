@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -59,6 +60,25 @@ QString Word(const QString& text, QString& rest)
     const int blank = text.indexOf(' ');
     rest = blank < 0 ? QString() : text.mid(blank + 1);
     return blank < 0 ? text : text.left(blank);
+}
+
+// True when a person can type every character of the text: none is a control character.
+bool Typeable(const QString& text)
+{
+    const QList<uint> chars = text.toUcs4();
+    return std::all_of(chars.begin(), chars.end(), [](uint c) { return QChar::isPrint(char32_t(c)); });
+}
+
+// Types the text key by key: ASCII with its own key, any other character as the text of a key
+// that has no code of its own (as a keyboard layout or an input method gives it).
+void TypeText(QWidget* target, const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80)
+            QTest::keyClick(target, static_cast<char>(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+    }
 }
 
 bool ToInt(const QString& text, int& value)
@@ -224,13 +244,17 @@ bool TActionRunner::Run(const QString& line)
     } else if (verb == "focus") {
         Focus(w);
     } else if (verb == "keys") {
+        if (!Typeable(text)) {
+            Skip(line, "a character that cannot be typed");
+            return false;
+        }
         Focus(w);
         QWidget* target = KeyTarget(w);
         SelectAll(target);
         if (text.isEmpty())
             QTest::keyClick(target, Qt::Key_Delete);
         else
-            QTest::keyClicks(target, text);
+            TypeText(target, text);
     } else if (verb == "key") {
         const QKeySequence sequence(text.trimmed());
         if (sequence.isEmpty()) {

@@ -55,6 +55,20 @@ TEST_F(Actions, OnControlsAPersonCannotUseAreSkipped)
     EXPECT_EQ(dump_["FMain.CBTextColor"]["index"].toInt(), 7);
 }
 
+TEST_F(Actions, KeysTypeAnyPrintableCharacterAndSkipAControlCharacter)
+{
+    const TSetupRun run = Run({ "Ok" },
+        { "page 2",
+            "keys EdEmailTo a\x1a"
+            "b",
+            "keys EdEmailFrom \xc3\xa9\xe2\x82\xac\xc3\x9f", "dump " + Out("dump"), "close" });
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("(a character that cannot be typed)"), std::string::npos) << run.Stderr;
+    dump_ = ReadDump(Out("dump"));
+    EXPECT_EQ(dump_["FMain.EdEmailTo"]["text"].toString(), "");
+    EXPECT_EQ(dump_["FMain.EdEmailFrom"]["text"].toString(), QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xc3\x9f"));
+}
+
 TEST_F(Actions, AnswersThatRunOutOrDoNotFitEndTheProgram)
 {
     const struct {
