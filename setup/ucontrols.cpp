@@ -10,6 +10,8 @@
 #include <QFocusEvent>
 #include <QIcon>
 #include <QMimeData>
+#include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -109,6 +111,41 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
     // A label may show a file name: never as rich text.
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+namespace {
+
+class TPathLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideLeft, area.width());
+        style()->drawItemText(&painter, area, alignment(), palette(), isEnabled(), shown, foregroundRole());
+    }
+};
+
+} // namespace
+
+QLabel* MakePathLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect)
+{
+    auto* label = Place(new TPathLabel(caption, parent), name, rect);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    QRect area(QPoint(), window->size());
+    area.moveCenter(screen->availableGeometry().center());
+    window->setGeometry(area);
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& rect, const QString& text)

@@ -50,6 +50,9 @@ public:
 };
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
+// A label that shows a path: a text too long for it is cut at its start, so that the file's name
+// stays in sight; the label's text stays whole.
+QLabel* MakePathLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect);
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& rect, const QString& text = {});
 QCheckBox* MakeCheckBox(
     QWidget* parent, const QString& name, const QString& caption, const QRect& rect, bool checked = false);
@@ -69,6 +72,10 @@ QGroupBox* MakeGroupBox(QWidget* parent, const QString& name, const QString& cap
 QLabel* MakeImage(
     QWidget* parent, const QString& name, const QRect& rect, const QString& iconName, QStyle::StandardPixmap fallback);
 QIcon GlyphIcon(const QWidget* widget, const QString& iconName, QStyle::StandardPixmap fallback);
+
+// Puts a window's client area in the middle of its screen, the same place at every showing
+// (Qt's own placement of a dialog counts the frame only once it has seen one).
+void CentreOnScreen(QWidget* window);
 
 // Sets a radio button's tick; clearing works in an exclusive group too.
 void SetRadioChecked(QRadioButton* button, bool checked);

@@ -48,6 +48,14 @@ TFDateTimeList::TFDateTimeList(TSetup& setup, TDialogs& dialogs)
     ApplyCreationTabOrder(this);
 }
 
+// Centred on the screen at every showing.
+void TFDateTimeList::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        CentreOnScreen(this);
+    QDialog::setVisible(visible);
+}
+
 void TFDateTimeList::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

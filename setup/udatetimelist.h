@@ -44,6 +44,7 @@ public:
     QPushButton* BDelete;
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -9,23 +9,23 @@ QWidget* TFMain::BuildEventsAdvancedPage()
 {
     auto* page = new QWidget;
     GroupBox9 = MakeGroupBox(page, "GroupBox9", "Starting options", { 5, 4, 505, 192 });
-    ChBESemPath = MakeCheckBox(GroupBox9, "ChBESemPath", "Start semaphore", { 6, 16, 126, 20 });
-    EdESemPath = MakeEdit(GroupBox9, "EdESemPath", { 132, 15, 173, 22 });
+    ChBESemPath = MakeCheckBox(GroupBox9, "ChBESemPath", "Start semaphore", { 6, 20, 126, 20 });
+    EdESemPath = MakeEdit(GroupBox9, "EdESemPath", { 132, 19, 173, 22 });
     EdESemPath->setEnabled(false);
-    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 307, 13, 57, 25 });
+    BESemPath = MakeBitButton(GroupBox9, "BESemPath", "&Find...", { 307, 18, 57, 25 });
     BESemPath->setEnabled(false);
-    ChBEDelSemAfterStart = MakeCheckBox(GroupBox9, "ChBEDelSemAfterStart", "delete after start", { 368, 16, 134, 20 });
-    ChBESemDelay = MakeCheckBox(GroupBox9, "ChBESemDelay", "Sem delay", { 8, 42, 110, 20 });
-    EdESemDelay = MakeEdit(GroupBox9, "EdESemDelay", { 128, 41, 37, 22 }, "0");
+    ChBEDelSemAfterStart = MakeCheckBox(GroupBox9, "ChBEDelSemAfterStart", "delete after start", { 368, 20, 134, 20 });
+    ChBESemDelay = MakeCheckBox(GroupBox9, "ChBESemDelay", "Sem delay", { 8, 46, 110, 20 });
+    EdESemDelay = MakeEdit(GroupBox9, "EdESemDelay", { 128, 45, 37, 22 }, "0");
     EdESemDelay->setEnabled(false);
-    LESemDelay = MakeLabel(GroupBox9, "LESemDelay", "minutes", { 170, 44, 60, 17 });
+    LESemDelay = MakeLabel(GroupBox9, "LESemDelay", "minutes", { 170, 48, 60, 17 });
     LESemDelay->setEnabled(false);
     ChBERunOnSemOnly = MakeCheckBox(
-        GroupBox9, "ChBERunOnSemOnly", "run on semaphore only (disables all dates/times)", { 8, 66, 334, 20 });
-    ChBERunMinimized = MakeCheckBox(GroupBox9, "ChBERunMinimized", "run minimized", { 8, 90, 300, 20 });
-    ChBERunMonUltimo = MakeCheckBox(GroupBox9, "ChBERunMonUltimo", "run at month's ultimo", { 8, 114, 300, 20 });
-    ChBERunAtStartup = MakeCheckBox(GroupBox9, "ChBERunAtStartup", "run at startup", { 8, 138, 300, 20 });
-    ChBERunAtEnd = MakeCheckBox(GroupBox9, "ChBERunAtEnd", "run at end", { 8, 162, 300, 20 });
+        GroupBox9, "ChBERunOnSemOnly", "run on semaphore only (disables all dates/times)", { 8, 70, 334, 20 });
+    ChBERunMinimized = MakeCheckBox(GroupBox9, "ChBERunMinimized", "run minimized", { 8, 94, 300, 20 });
+    ChBERunMonUltimo = MakeCheckBox(GroupBox9, "ChBERunMonUltimo", "run at month's ultimo", { 8, 118, 300, 20 });
+    ChBERunAtStartup = MakeCheckBox(GroupBox9, "ChBERunAtStartup", "run at startup", { 8, 142, 300, 20 });
+    ChBERunAtEnd = MakeCheckBox(GroupBox9, "ChBERunAtEnd", "run at end", { 8, 166, 300, 20 });
 
     RGERunEveryX = new TRadioGroup(GroupBox9, "RGERunEveryX", "Run every X", { 344, 38, 153, 149 },
         { "disabled", "Minute", "Hour", "Day", "Month" }, 26);

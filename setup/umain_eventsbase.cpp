@@ -15,19 +15,19 @@ QWidget* TFMain::BuildEventsBasePage()
 {
     auto* page = new QWidget;
     GroupBox11 = MakeGroupBox(page, "GroupBox11", "General", { 5, 4, 517, 100 });
-    Label15 = MakeLabel(GroupBox11, "Label15", "Event name", { 8, 23, 72, 17 });
-    CBEName = MakeComboBox(GroupBox11, "CBEName", { 80, 19, 221, 24 }, true);
-    Label16 = MakeLabel(GroupBox11, "Label16", "Program", { 8, 50, 72, 17 });
-    auto* program = new TDropEdit(GroupBox11, "EdEProgram", { 80, 46, 221, 23 });
+    Label15 = MakeLabel(GroupBox11, "Label15", "Event name", { 8, 23, 78, 17 });
+    CBEName = MakeComboBox(GroupBox11, "CBEName", { 88, 19, 221, 24 }, true);
+    Label16 = MakeLabel(GroupBox11, "Label16", "Program", { 8, 50, 78, 17 });
+    auto* program = new TDropEdit(GroupBox11, "EdEProgram", { 88, 46, 221, 23 });
     EdEProgram = program;
-    BEProgram = MakeBitButton(GroupBox11, "BEProgram", "&Find...", { 304, 45, 57, 25 });
-    Label17 = MakeLabel(GroupBox11, "Label17", "Parameters", { 8, 76, 72, 17 });
-    EdEParams = MakeEdit(GroupBox11, "EdEParams", { 80, 72, 221, 23 });
-    BENew = MakeBitButton(GroupBox11, "BENew", "&New", { 306, 17, 57, 26 });
-    BEDelete = MakeButton(GroupBox11, "BEDelete", "&Delete", { 366, 17, 57, 26 });
-    BEDefaults = MakeButton(GroupBox11, "BEDefaults", "&Defaults", { 426, 17, 57, 26 });
+    BEProgram = MakeBitButton(GroupBox11, "BEProgram", "&Find...", { 312, 45, 57, 25 });
+    Label17 = MakeLabel(GroupBox11, "Label17", "Parameters", { 8, 76, 78, 17 });
+    EdEParams = MakeEdit(GroupBox11, "EdEParams", { 88, 72, 221, 23 });
+    BENew = MakeBitButton(GroupBox11, "BENew", "&New", { 314, 17, 57, 26 });
+    BEDelete = MakeButton(GroupBox11, "BEDelete", "&Delete", { 374, 17, 57, 26 });
+    BEDefaults = MakeButton(GroupBox11, "BEDefaults", "&Defaults", { 434, 17, 57, 26 });
     BMakeNote =
-        MakeBitButton(GroupBox11, "BMakeNote", "&make note", { 366, 47, 121, 48 }, "document-new", QStyle::SP_FileIcon);
+        MakeBitButton(GroupBox11, "BMakeNote", "&make note", { 374, 47, 121, 48 }, "document-new", QStyle::SP_FileIcon);
 
     GroupBox10 = MakeGroupBox(page, "GroupBox10", "Event start", { 5, 108, 217, 216 });
     LETime = MakeLabel(GroupBox10, "LETime", "Time", { 8, 24, 40, 17 });

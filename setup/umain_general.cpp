@@ -10,7 +10,7 @@ QWidget* TFMain::BuildGeneralPage()
 {
     auto* page = new QWidget;
     Label24 = MakeLabel(page, "Label24", "Using config file:", { 9, 8, 110, 17 });
-    LConfigFile = MakeLabel(page, "LConfigFile", "LConfigFile", { 124, 8, 317, 17 });
+    LConfigFile = MakePathLabel(page, "LConfigFile", "LConfigFile", { 124, 8, 317, 17 });
     BChangeConfigFile = MakeBitButton(page, "BChangeConfigFile", "&Change", { 453, 4, 57, 25 });
 
     GroupBox3 = MakeGroupBox(page, "GroupBox3", "Misc", { 281, 44, 225, 104 });

@@ -48,6 +48,14 @@ TFNote::TFNote(TSetup& setup, TDialogs& dialogs)
     ApplyCreationTabOrder(this);
 }
 
+// Centred on the screen at every showing.
+void TFNote::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        CentreOnScreen(this);
+    QDialog::setVisible(visible);
+}
+
 void TFNote::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -44,6 +44,7 @@ public:
     QPushButton *BOK, *BCancel;
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
