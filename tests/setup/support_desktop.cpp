@@ -165,6 +165,21 @@ std::optional<QPoint> TDesktop::FramePosition(const QString& window) const
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
 }
 
+std::optional<QPoint> TDesktop::ClientPosition(const QString& window) const
+{
+    const QString info = Run("xwininfo", { "-id", window });
+    const QRegularExpressionMatch x = QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)").match(info);
+    const QRegularExpressionMatch y = QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)").match(info);
+    if (!x.hasMatch() || !y.hasMatch())
+        return std::nullopt;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+bool TDesktop::Viewable(const QString& window) const
+{
+    return Run("xwininfo", { "-id", window }).contains("Map State: IsViewable");
+}
+
 QString TDesktop::State(const QString& window) const
 {
     const QRegularExpressionMatch m =

@@ -40,6 +40,10 @@ public:
     // The window manager's frame around a client window, and the frame's place on the screen.
     QString Frame(const QString& window) const;
     std::optional<QPoint> FramePosition(const QString& window) const;
+    // The place of a client window's contents on the screen.
+    std::optional<QPoint> ClientPosition(const QString& window) const;
+    // True when the window is mapped (shown and not minimised).
+    bool Viewable(const QString& window) const;
     // The window's ICCCM state: "Normal", "Iconic" or "Withdrawn" (empty when unknown).
     QString State(const QString& window) const;
     // The window that a dialog window is transient for (empty for none).

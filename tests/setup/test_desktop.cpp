@@ -95,6 +95,30 @@ TEST_F(DesktopProgram, StartMinimiseRestoreAndCloseKeepThePositionAndWriteNothin
     EXPECT_TRUE(fs::last_write_time(cfg) == past);
 }
 
+// The list dialog stands in the middle of the screen at every showing, the first one too.
+TEST_F(DesktopProgram, TheListDialogOpensAtTheSamePlaceEveryTime)
+{
+    WriteText(Work("velkodar.cfg"), "[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=one\r\n");
+    TRunOptions options;
+    options.Desktop = &desktop_;
+    ASSERT_TRUE(Start({ "Ok" }, { "page 3", "click BEDateTimeList" }, options));
+    const QString main = MainWindow();
+    const auto dialog = desktop_.WaitForWindow("DateTime list");
+    ASSERT_TRUE(dialog);
+    // The contents of the 392 x 270 dialog in the middle of the 1280 x 1024 screen.
+    const auto centred = [&] { return desktop_.ClientPosition(*dialog) == QPoint(444, 377); };
+    EXPECT_TRUE(TDesktop::WaitUntil(centred, 30)) << "first showing";
+    desktop_.Run("xdotool", { "windowactivate", "--sync", *dialog });
+    desktop_.Run("xdotool", { "key", "--clearmodifiers", "Escape" });
+    ASSERT_TRUE(TDesktop::WaitUntil([&] { return !desktop_.Viewable(*dialog); }, 30));
+    // "list..." kept the focus from its click: Space presses it again.
+    desktop_.Run("xdotool", { "windowactivate", "--sync", main });
+    desktop_.Run("xdotool", { "key", "--clearmodifiers", "space" });
+    ASSERT_TRUE(TDesktop::WaitUntil([&] { return desktop_.Viewable(*dialog); }, 30));
+    EXPECT_TRUE(TDesktop::WaitUntil(centred, 30)) << "second showing";
+    EXPECT_EQ(CloseMain(main).ExitCode, 0);
+}
+
 // A bad time in the list dialog: its error box belongs to the dialog, and after Ok the dialog is
 // the active window again and the time field takes the keys.
 TEST_F(DesktopProgram, AfterTheListDialogsErrorBoxTheDialogAndItsFieldHaveTheKeyboard)
