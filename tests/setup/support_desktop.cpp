@@ -48,8 +48,8 @@ QProcessEnvironment TDesktop::Environment() const
     for (const char* name : { "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
         if (const char* value = std::getenv(name))
             env.insert(name, value);
-    if (const char* home = std::getenv("HOME"))
-        env.insert("HOME", home);
+    env.insert("HOME", QString::fromStdString(home_.Path().string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_.Path().string()));
     // No session bus: the xcb platform's search for one leaks inside libdbus.
     env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (!display_.isEmpty()) {

@@ -3,6 +3,8 @@
 // read and driven with xdotool, xwininfo and xprop. Everything it starts ends with the object.
 #pragma once
 
+#include "TempDir.h"
+
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,7 +27,7 @@ public:
     const QString& Error() const { return error_; }
     // The display's name, ":N".
     const QString& Display() const { return display_; }
-    // An environment for programs on the display (no session bus).
+    // An environment for programs on the display (no session bus, a home of their own).
     QProcessEnvironment Environment() const;
 
     // Runs a program on the display to its end; its standard output without the final line break.
@@ -50,6 +52,7 @@ public:
     QString TransientFor(const QString& window) const;
 
 private:
+    TTempDir home_ { "vkddesktop-" }; // HOME and runtime directory of the desktop's programs
     QProcess xvfb_;
     QProcess openbox_;
     QString display_;
