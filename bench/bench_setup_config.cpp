@@ -69,7 +69,7 @@ void BM_SetupLoadOf99Events(benchmark::State& state)
 }
 BENCHMARK(BM_SetupLoadOf99Events)->Unit(benchmark::kMillisecond);
 
-// A save of unchanged events: the configuration is rewritten, the side files already hold their bytes.
+// A save of unchanged events: every side file is replaced all the same, with the bytes it holds.
 void BM_SetupSaveOf99Events(benchmark::State& state)
 {
     TBenchDir dir;
@@ -78,7 +78,7 @@ void BM_SetupSaveOf99Events(benchmark::State& state)
 }
 BENCHMARK(BM_SetupSaveOf99Events)->Unit(benchmark::kMillisecond);
 
-// A save after one event's list changed: that list file and the configuration are replaced.
+// A save after one event's list changed: as every save, it replaces all 101 side files.
 void BM_SetupSaveOf99EventsOneListChanged(benchmark::State& state)
 {
     TBenchDir dir;
@@ -90,7 +90,7 @@ void BM_SetupSaveOf99EventsOneListChanged(benchmark::State& state)
 }
 BENCHMARK(BM_SetupSaveOf99EventsOneListChanged)->Unit(benchmark::kMillisecond);
 
-// The worst case: every list file and the kill file change, so all 101 files are replaced.
+// Every list file and the kill file change: the same 101 files replaced, with new bytes.
 void BM_SetupSaveOf99EventsAllFilesChanged(benchmark::State& state)
 {
     TBenchDir dir;
