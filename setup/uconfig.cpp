@@ -269,10 +269,9 @@ public:
     {
         files_.push_back({ failureText, false });
         try {
-            batchFile_.push_back(files_.size() - 1);
             batch_.Add(path, content);
+            batchFile_.push_back(files_.size() - 1);
         } catch (const EInOutError&) {
-            batchFile_.pop_back();
             files_.back().Failed = true;
         }
     }
@@ -295,7 +294,7 @@ private:
     const TShowMessage& showMessage_;
     TAtomicFileBatch batch_;
     std::vector<TFile> files_; // in the order added
-    std::vector<std::size_t> batchFile_; // by the batch's index: the place in files_
+    std::vector<std::size_t> batchFile_; // by the batch's index (one per file it took): the place in files_
 };
 
 void ReplaceListFiles(const TSetup& setup, int count, TSideFiles& sideFiles)
