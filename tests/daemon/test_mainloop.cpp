@@ -885,6 +885,48 @@ TEST_F(MainLoopTest, AWatchedPatternInAWildcardDirectoryEndsTheWait)
     EXPECT_EQ(clock_.NowMs() - before, 1200); // the file of another name did not end it
 }
 
+// A semaphore directory that goes and comes again, or a new one that a wildcard directory part
+// matches: the directory's change ends the wait, and the next wait sees the semaphore made in it.
+struct TSemDirCase {
+    const char* Label;
+    const char* SemPath;
+    std::function<void()> Change;
+    const char* Semaphore;
+};
+
+TEST_F(MainLoopTest, ASemaphoreDirectoryThatGoesOrComesIsWatchedAgain)
+{
+    const std::vector<TSemDirCase> cases = {
+        { "renamed away and made again", "semdir/go.sem",
+            [this] {
+                fs::rename(PathOf("semdir"), PathOf("semdir.old"));
+                fs::create_directory(PathOf("semdir"));
+            },
+            "semdir/go.sem" },
+        { "a new match of a wildcard directory", "d*/go.sem", [this] { fs::create_directory(PathOf("d2")); },
+            "d2/go.sem" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        fs::create_directory(PathOf("semdir"));
+        fs::create_directory(PathOf("d1"));
+        ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\nSemPath=" +
+            PathOf(c.SemPath) + "\r\n");
+        TFileWatch watch;
+        auto start = clock_.NowMs();
+        clock_.At(AtMs(Now(), 500), c.Change);
+        ShowActivity(daemon_, &watch);
+        EXPECT_EQ(clock_.NowMs() - start, 500);
+        start = clock_.NowMs();
+        clock_.At(AtMs(Now(), 1200), [this, &c] { WriteFile(c.Semaphore, ""); });
+        ShowActivity(daemon_, &watch);
+        EXPECT_EQ(clock_.NowMs() - start, 1200);
+        for (const char* made : { "semdir", "semdir.old", "d1", "d2" })
+            fs::remove_all(PathOf(made));
+        clock_.Advance(60000);
+    }
+}
+
 TEST_F(MainLoopTest, WithoutNotificationsThePassesStillComeEverySixSeconds)
 {
     const auto mainThread = std::this_thread::get_id();
