@@ -27,6 +27,7 @@ namespace {
 constexpr std::int64_t kClockJumpMs = 60000; // 1/1440 day
 constexpr int kTicksPerPass = 60;
 constexpr int kTickMs = 100;
+constexpr std::int64_t kPassMs = kTicksPerPass * kTickMs;
 constexpr std::int64_t kMinuteMs = 60000;
 
 struct TActivityMark {
@@ -133,6 +134,21 @@ void NoteConsoleLost(TDaemon& daemon, TLoopState& state)
     daemon.Log.Always('!', "console output cannot be written any more; it is dropped from now on.");
 }
 
+// Said once: without notifications the semaphores and the configuration are seen by the passes
+// of six seconds alone.
+void NoteWatchExhausted(TDaemon& daemon, TLoopState& state)
+{
+    if (state.WatchExhaustedLogged || !state.Watch.Exhausted())
+        return;
+    state.WatchExhaustedLogged = true;
+    const std::string text = "no file notifications (inotify used up): files are looked for every 6 seconds.";
+    daemon.Log.Always('!', text);
+    TConsole& con = Con();
+    con.GotoXY(1, 2);
+    con.ClrEol();
+    con.WriteLn(text);
+}
+
 } // namespace
 
 void BeginSchedule(TDaemon& daemon, TLoopState& state)
@@ -156,6 +172,7 @@ void RunPass(TDaemon& daemon, TLoopState& state)
     const TSettings& settings = daemon.Settings;
     TStatus& status = daemon.Status;
     NoteConsoleLost(daemon, state);
+    NoteWatchExhausted(daemon, state);
     ReadPassClock(status);
     SortEvents(daemon);
     if (FileFound(settings.EndSem))
@@ -190,7 +207,9 @@ void Schedule(TDaemon& daemon, TLoopState& state)
     BeginSchedule(daemon, state);
     while (daemon.Status.LastKey != 'q') {
         RunPass(daemon, state);
-        ShowActivity(daemon, &state.Watch);
+        // The clock-jump rule looks at the time of a pass of six seconds: what a longer idle
+        // wait lasted beyond it is no move of the clock.
+        state.PreviousPassMs += ShowActivity(daemon, &state.Watch);
     }
 }
 
@@ -248,7 +267,7 @@ std::vector<std::string> WatchedPaths(const TDaemon& daemon)
     return names;
 }
 
-void ShowActivity(TDaemon& daemon, TFileWatch* watch)
+std::int64_t ShowActivity(TDaemon& daemon, TFileWatch* watch)
 {
     TConsole& con = Con();
     const TDateTime now = Now();
@@ -265,24 +284,33 @@ void ShowActivity(TDaemon& daemon, TFileWatch* watch)
     con.GotoXY(72, 1);
     if (watch)
         watch->Watch(WatchedPaths(daemon));
-    // The wait ends with the pass's ticks or at the next minute's start, whichever comes first.
-    const std::int64_t start = DateTimeToMs(now);
-    const std::int64_t end = std::min(start + kTicksPerPass * kTickMs, (start / kMinuteMs + 1) * kMinuteMs);
+    // The wait ends with the pass's ticks or at the next minute's start, whichever comes first;
+    // without a terminal nothing is drawn and no key comes, so while every watched directory is
+    // watched it lasts to the next minute's start. Its moments count on the monotonic clock from
+    // now; a setting of the wall clock ends it, so the next pass sees the jump at once.
     const bool interactive = con.Interactive();
+    const std::int64_t nowMs = DateTimeToMs(now);
+    const std::int64_t toMinute = (nowMs / kMinuteMs + 1) * kMinuteMs - nowMs;
+    const bool wholeMinute = !interactive && watch && watch->Complete();
+    const std::int64_t start = MonotonicNowMs();
+    const std::int64_t end = start + (wholeMinute ? toMinute : std::min<std::int64_t>(kPassMs, toMinute));
+    const TWakeSources sources { interactive, watch, true };
     TWake wake = TWake::Time;
     for (const auto& [tick, mark] : kActivityMarks) {
         const std::int64_t moment = start + tick * kTickMs;
         if (!interactive || moment >= end)
             break;
-        wake = WaitUntilMs(daemon.CheckBreak, moment, true, watch);
+        wake = WaitUntilMs(daemon.CheckBreak, moment, sources);
         if (wake != TWake::Time)
             break;
         con.GotoXY(71, 1);
         con.Write(mark);
     }
     if (wake == TWake::Time)
-        wake = WaitUntilMs(daemon.CheckBreak, end, interactive, watch);
+        wake = WaitUntilMs(daemon.CheckBreak, end, sources);
+    const std::int64_t beyondPass = std::max<std::int64_t>(0, MonotonicNowMs() - start - kPassMs);
     if (wake == TWake::Key)
         daemon.Status.LastKey = con.ReadKey();
     HandleKey(daemon, daemon.Status.LastKey);
+    return beyondPass;
 }

@@ -18,6 +18,7 @@ struct TLoopState {
     bool SignMark = false; // the sign-of-life line of the current hour is written
     std::int64_t PreviousPassMs = 0; // real (UTC) time of the previous pass, RealNowMs()
     bool ConsoleLostLogged = false; // the log tells once that the console can no longer be written
+    bool WatchExhaustedLogged = false; // log and console tell once that no notifications can be had
     TFileWatch Watch; // the semaphore and configuration files whose change ends the idle wait
     TLogMailStarter StartLogMail = SendLogfile; // tests may count the starts instead
 };
@@ -27,7 +28,8 @@ void Schedule(TDaemon& daemon, TLoopState& state);
 // Before the first pass: next sign-of-life hour, status texts, first sort and status.
 void BeginSchedule(TDaemon& daemon, TLoopState& state);
 // One pass without its idle wait: a console that can no longer be written noted in the log once,
-// clock, sort, end and reread semaphores, sign of life, log mail, due events, clock jump.
+// notifications that cannot be had noted in the log and on the console once, clock, sort, end and reread semaphores,
+// sign of life, log mail, due events, clock jump.
 void RunPass(TDaemon& daemon, TLoopState& state);
 
 // Sorts the event table for this moment (TEventTable::Sort).
@@ -41,9 +43,11 @@ bool ConfigChanged(TDaemon& daemon);
 // not an integer or cannot be read); the file is deleted first.
 [[noreturn]] void EndBySemaphore(TDaemon& daemon);
 // The idle part of a pass: date, time and activity mark, then a wait of six seconds that ends
-// early at the next minute's start, at a key or (Watch) when a watched file appears or changes;
-// then the key command. Without an interactive console there are no marks and no keys.
-void ShowActivity(TDaemon& daemon, TFileWatch* watch = nullptr);
+// early at the next minute's start, at a key, at a setting of the wall clock or (Watch) when a
+// watched file appears, changes or goes; then the key command. Without an interactive console
+// there are no marks and no keys, and while Watch watches every directory the wait lasts to the
+// next minute's start. Returns the milliseconds the wait lasted beyond six seconds.
+std::int64_t ShowActivity(TDaemon& daemon, TFileWatch* watch = nullptr);
 // The names whose change brings the next pass forward: the end and reread semaphores, the
 // events' start semaphores and, with CheckConfig, the configuration file.
 std::vector<std::string> WatchedPaths(const TDaemon& daemon);

@@ -1,5 +1,6 @@
 #include "UPrompts.h"
 
+#include "Clock.h"
 #include "Console.h"
 #include "IntText.h"
 #include "UWaits.h"
@@ -29,13 +30,13 @@ char Countdown(const TBreakCheck& checkBreak, int seconds)
     const int x = con.WhereX();
     const int y = con.WhereY();
     char key = ' ';
-    const std::int64_t start = NowMs();
+    const std::int64_t start = MonotonicNowMs();
     // The number drops after 0.9 s, then every second; 0 stands for the last 100 ms.
     for (int step = 0; seconds > 0 && step <= seconds; ++step) {
         con.GotoXY(x, y);
         con.Write(std::to_string(seconds - step) + " seconds.  ");
         const std::int64_t next = step == seconds ? 1000LL * seconds : 1000LL * (step + 1) - 100;
-        if (WaitUntilMs(checkBreak, start + next, true, nullptr) == TWake::Key) {
+        if (WaitUntilMs(checkBreak, start + next, { .Keys = true }) == TWake::Key) {
             key = con.ReadKey();
             break;
         }
@@ -49,8 +50,8 @@ void ReadLineTimed(const TBreakCheck& checkBreak, std::string& text, int seconds
     TConsole& con = Con();
     text.clear();
     const int startX = con.WhereX();
-    const std::int64_t end = NowMs() + 1000LL * seconds;
-    while (WaitUntilMs(checkBreak, end, true, nullptr) == TWake::Key) {
+    const std::int64_t end = MonotonicNowMs() + 1000LL * seconds;
+    while (WaitUntilMs(checkBreak, end, { .Keys = true }) == TWake::Key) {
         const char key = con.ReadKey();
         if (key == '\r' || key == '\n')
             return;

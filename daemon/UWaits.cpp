@@ -35,37 +35,32 @@ int WaitOn(const TBreakCheck& checkBreak, int milliseconds, const std::vector<TW
 
 } // namespace
 
-std::int64_t NowMs()
-{
-    return DateTimeToMs(Now());
-}
-
 void Pause(const TBreakCheck& checkBreak, int milliseconds)
 {
     WaitOn(checkBreak, milliseconds, { BreakSource() });
 }
 
-TWake WaitUntilMs(const TBreakCheck& checkBreak, std::int64_t moment, bool keys, TFileWatch* watch)
+TWake WaitUntilMs(const TBreakCheck& checkBreak, std::int64_t monotonicMoment, TWakeSources what)
 {
     std::vector<TWaitSource> sources { BreakSource() };
-    const int keyIndex = keys ? static_cast<int>(sources.size()) : -1;
-    if (keys)
+    std::vector<TWake> wakes { TWake::Time };
+    if (what.Keys) {
         sources.push_back(KeySource());
-    if (watch)
-        sources.push_back(FileSource(*watch));
-    // A wait may end a little before the clock reads the moment; it then waits out the rest. The
-    // rest may only shrink, so a clock set back does not stretch the wait.
-    std::int64_t left = moment - NowMs();
-    while (left > 0) {
+        wakes.push_back(TWake::Key);
+    }
+    if (what.Watch) {
+        sources.push_back(FileSource(*what.Watch));
+        wakes.push_back(TWake::File);
+    }
+    if (what.WallMoves) {
+        sources.push_back(Clock().WallMoved());
+        wakes.push_back(TWake::WallMoved);
+    }
+    // A wait may end a little before its time; it then waits out the rest.
+    for (std::int64_t left = monotonicMoment - MonotonicNowMs(); left > 0; left = monotonicMoment - MonotonicNowMs()) {
         const int ready = WaitOn(checkBreak, static_cast<int>(left), sources);
-        if (ready == 0) // a break that the check leaves to the main thread
-            return TWake::Time;
-        if (ready > 0)
-            return ready == keyIndex ? TWake::Key : TWake::File;
-        const std::int64_t rest = moment - NowMs();
-        if (rest >= left)
-            break;
-        left = rest;
+        if (ready >= 0) // a break that the check leaves to the main thread counts as the time
+            return wakes[static_cast<std::size_t>(ready)];
     }
     return TWake::Time;
 }

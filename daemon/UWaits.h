@@ -9,16 +9,20 @@
 class TFileWatch;
 
 // What ended a wait.
-enum class TWake { Time, Key, File };
+enum class TWake { Time, Key, File, WallMoved };
 
 // Called after each wait; raises when the break signal is to end the daemon.
 using TBreakCheck = std::function<void()>;
 
 // A pause of the milliseconds.
 void Pause(const TBreakCheck& checkBreak, int milliseconds);
-// Waits until the clock reads the moment (milliseconds as DateTimeToMs counts them), a key is
-// waiting (Keys) or a watched file changed (Watch, may be null). A clock set back meanwhile ends
-// the wait after the time it had left, one set forward at once.
-TWake WaitUntilMs(const TBreakCheck& checkBreak, std::int64_t moment, bool keys, TFileWatch* watch);
-// The clock in milliseconds as DateTimeToMs counts them.
-std::int64_t NowMs();
+// What else may end a wait.
+struct TWakeSources {
+    bool Keys = false; // a key is waiting
+    TFileWatch* Watch = nullptr; // a watched file changed
+    bool WallMoves = false; // the wall clock was set
+};
+
+// Waits until the monotonic clock (MonotonicNowMs) reads the moment or one of the sources ends
+// the wait; a setting of the wall clock neither stretches nor shortens it.
+TWake WaitUntilMs(const TBreakCheck& checkBreak, std::int64_t monotonicMoment, TWakeSources sources);

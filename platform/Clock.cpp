@@ -2,13 +2,56 @@
 
 #include "LocalTime.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <limits>
+#include <sys/timerfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 constexpr std::int64_t kUnixEpochMs = 25569LL * 86400000LL; // 1 January 1970 as a day number
+
+// Arms the timer for a moment that never comes, to be cancelled by the next setting of the clock.
+void ArmCancelOnSet(int fd)
+{
+    itimerspec never {};
+    never.it_value.tv_sec = std::numeric_limits<time_t>::max(); // the kernel clamps it to its last moment
+    timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr);
+}
 } // namespace
+
+TSystemClock::TSystemClock()
+    : wallTimer_(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC))
+{
+    if (wallTimer_.Get() >= 0)
+        ArmCancelOnSet(wallTimer_.Get());
+}
+
+std::int64_t TSystemClock::MonotonicMs()
+{
+    const auto now = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+}
+
+TWaitSource TSystemClock::WallMoved()
+{
+    if (wallTimer_.Get() < 0)
+        return { -1, nullptr };
+    return { wallTimer_.Get(), [this] { return TakeWallMove(); } };
+}
+
+// A cancelled timer reads ECANCELED; it is armed again for the next setting.
+bool TSystemClock::TakeWallMove()
+{
+    std::uint64_t expirations = 0;
+    if (read(wallTimer_.Get(), &expirations, sizeof expirations) >= 0 || errno != ECANCELED)
+        return false;
+    ArmCancelOnSet(wallTimer_.Get());
+    return true;
+}
 
 TDateTime TSystemClock::Now()
 {
@@ -55,8 +98,10 @@ TDateTime TTestClock::Now()
 
 void TTestClock::Sleep(int milliseconds)
 {
-    if (milliseconds > 0)
+    if (milliseconds > 0) {
         ms_.fetch_add(milliseconds);
+        monotonicMs_.fetch_add(milliseconds);
+    }
     RunDueActions();
     CallHook();
 }
@@ -69,6 +114,19 @@ void TTestClock::Set(TDateTime moment)
 void TTestClock::Advance(std::int64_t milliseconds)
 {
     ms_.fetch_add(milliseconds);
+    if (milliseconds > 0)
+        monotonicMs_.fetch_add(milliseconds);
+}
+
+void TTestClock::MoveWall(std::int64_t milliseconds)
+{
+    ms_.fetch_add(milliseconds);
+    wallMoved_.store(true);
+}
+
+TWaitSource TTestClock::WallMoved()
+{
+    return { -1, [this] { return wallMoved_.exchange(false); } };
 }
 
 void TTestClock::OnSleep(std::function<void(TTestClock&)> hook)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "FileDescriptor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,13 @@ public:
     // Real (UTC) time in milliseconds since 30 December 1899 00:00 UTC; it does not move at a
     // change of summer time.
     virtual std::int64_t RealNowMs() = 0;
+    // Milliseconds of a clock that only runs forward and that a move of the wall clock does not
+    // touch; the lengths of waits are measured on it.
+    virtual std::int64_t MonotonicMs() = 0;
+    // Ready once the wall clock was set (moved at a stroke, not slewed) since the source was last
+    // ready; a wait for a moment of the wall clock includes it, so the moment can be recomputed.
+    // For the main thread's waits only.
+    virtual TWaitSource WallMoved() = 0;
     // Pause the calling thread.
     virtual void Sleep(int milliseconds) = 0;
     // Waits until the milliseconds have passed or a source is ready: the index of the first
@@ -34,21 +42,35 @@ public:
 // The system's clock in local time; pauses really wait.
 class TSystemClock : public IClock {
 public:
+    TSystemClock();
     TDateTime Now() override;
     std::int64_t RealNowMs() override;
+    std::int64_t MonotonicMs() override;
+    // A timer on the real-time clock that a setting of that clock cancels (timerfd); a source that
+    // is never ready when no such timer can be had.
+    TWaitSource WallMoved() override;
     void Sleep(int milliseconds) override;
     // Blocks in poll(2) on the sources' descriptors; the time is measured on the monotonic clock.
     int Wait(int milliseconds, const std::vector<TWaitSource>& sources) override;
+
+private:
+    bool TakeWallMove();
+
+    TFd wallTimer_;
 };
 
 // A clock that tests move themselves: a pause moves simulated time forward at once. It keeps
-// real time; local times are converted with the zone's rules (TZ).
+// real time and a monotonic time of its own; local times are converted with the zone's rules (TZ).
+// Pauses, waits and Advance move both; Set, SetRealMs and MoveWall move the wall clock only.
 class TTestClock : public IClock {
 public:
     // start and Set take a local time (its first occurrence when a change repeats it).
     explicit TTestClock(TDateTime start = 0.0);
     TDateTime Now() override;
     std::int64_t RealNowMs() override { return ms_.load(); }
+    std::int64_t MonotonicMs() override { return monotonicMs_.load(); }
+    // Ready once after each MoveWall.
+    TWaitSource WallMoved() override;
     void Sleep(int milliseconds) override;
     // Moves simulated time on to the next action due (see At) or to the wait's end, whichever
     // comes first, and looks at the sources (descriptors without blocking) after each move.
@@ -56,7 +78,12 @@ public:
 
     void Set(TDateTime moment);
     void SetRealMs(std::int64_t realMs) { ms_.store(realMs); }
+    // Time passes: the wall clock moves by the milliseconds, the monotonic one too when they are
+    // more than 0.
     void Advance(std::int64_t milliseconds);
+    // The wall clock is set forward (or back, below 0) while the monotonic one stands still, as a
+    // user or a time service sets it.
+    void MoveWall(std::int64_t milliseconds);
     // Real time in milliseconds, as RealNowMs.
     std::int64_t NowMs() const { return ms_.load(); }
     // Called after every pause with the new time; lets a test act at a simulated moment.
@@ -71,6 +98,8 @@ private:
     std::mutex actionsMutex_;
     std::vector<std::pair<std::int64_t, std::function<void()>>> actions_;
     std::atomic<std::int64_t> ms_;
+    std::atomic<std::int64_t> monotonicMs_ { 0 };
+    std::atomic<bool> wallMoved_ { false };
     std::mutex hookMutex_;
     std::function<void(TTestClock&)> hook_;
 };
@@ -90,6 +119,10 @@ inline TDateTime Now()
 inline std::int64_t RealNowMs()
 {
     return Clock().RealNowMs();
+}
+inline std::int64_t MonotonicNowMs()
+{
+    return Clock().MonotonicMs();
 }
 // Now() for signal handlers: no locks, no allocation. The system clock is read directly and
 // shifted by the UTC offset noted by NoteUtcOffset(); another installed clock gives its Now().

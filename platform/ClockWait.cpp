@@ -96,6 +96,7 @@ int TTestClock::Wait(int milliseconds, const std::vector<TWaitSource>& sources)
                 step = std::min(step, std::max<std::int64_t>(0, action.first - ms_.load()));
         }
         ms_.fetch_add(step);
+        monotonicMs_.fetch_add(step);
         left -= step;
         RunDueActions();
         CallHook();

@@ -7,12 +7,15 @@
 #include <functional>
 #include <glob.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A file created empty and then written is seen once it is closed, so its content is there.
-constexpr std::uint32_t kMask = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
+// A file created empty and then written is seen once it is closed, so its content is there; a
+// name that goes is seen too, so that a semaphore used up can count again when it comes back.
+constexpr std::uint32_t kMask = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM |
+    IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
 
 bool HasWildcard(const std::string& text)
 {
@@ -33,21 +36,84 @@ std::vector<std::string> DirectoriesOf(const std::string& dir)
     return found;
 }
 
-// Whether an event is worth a look: a directory created counts as a semaphore too, a plain file
-// only once it is written and closed, moved in or touched.
+// The directory part of a name and its file name pattern.
+std::pair<std::string, std::string> SplitName(const std::string& name)
+{
+    const auto slash = name.find_last_of('/');
+    if (slash == std::string::npos)
+        return { ".", name };
+    return { slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1) };
+}
+
+// Whether an event about a name is worth a look: a directory created counts as a semaphore too,
+// a plain file only once it is written and closed, moved in or touched; a name that goes counts.
 bool Counts(const inotify_event& event)
 {
-    if ((event.mask & IN_Q_OVERFLOW) != 0)
-        return true;
     if ((event.mask & IN_CREATE) != 0)
         return (event.mask & IN_ISDIR) != 0;
-    return (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB)) != 0;
+    return (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM)) != 0;
+}
+
+bool Exhausting(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOSPC || error == ENOMEM;
+}
+
+using TDirectoryNames = std::map<std::string, std::vector<std::string>>;
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st { };
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The parts of a directory part whose coming calls for a new watch, each noted for the
+// directories its parent stands for: from the first part with a wildcard on every part, since a
+// directory that matches may come; without a wildcard only the last one, and only when that
+// directory is missing. False when such a parent is missing too.
+bool NoteParents(const std::string& dir, TDirectoryNames& subdirectories)
+{
+    if (dir == "." || dir == "/")
+        return true;
+    bool found = true;
+    bool wildcard = false;
+    std::size_t from = dir.front() == '/' ? 1 : 0;
+    while (from <= dir.size()) {
+        std::size_t slash = dir.find('/', from);
+        if (slash == std::string::npos)
+            slash = dir.size();
+        const std::string part = dir.substr(from, slash - from);
+        wildcard = wildcard || HasWildcard(part);
+        if (!part.empty() && (wildcard || (slash == dir.size() && !IsDirectory(dir)))) {
+            const std::string parent = from == 0 ? "." : from == 1 ? "/" : dir.substr(0, from - 1);
+            const auto parents = DirectoriesOf(parent);
+            found = found && !parents.empty();
+            for (const auto& p : parents)
+                subdirectories[p].push_back(part);
+        }
+        from = slash + 1;
+    }
+    return found;
+}
+
+// Whether the coming of the directory is looked out for in its parent.
+bool Awaited(const TDirectoryNames& subdirectories, const std::string& dir)
+{
+    const auto [parent, name] = SplitName(dir);
+    const auto found = subdirectories.find(parent);
+    if (found == subdirectories.end())
+        return false;
+    for (const auto& pattern : found->second)
+        if (fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
 
 TFileWatch::TFileWatch()
     : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    , exhausted_(fd_.Get() < 0 && Exhausting(errno))
 {
 }
 
@@ -67,41 +133,55 @@ void TFileWatch::Watch(const std::vector<std::string>& names)
         return;
     Clear();
     key_ = key;
-    std::map<std::string, std::vector<std::string>> byDirectory;
+    TDirectoryNames files;
+    TDirectoryNames subdirectories;
     for (const auto& name : names) {
         if (name.empty())
             continue;
-        const auto slash = name.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-        const std::string pattern = slash == std::string::npos ? name : name.substr(slash + 1);
-        const auto dirs = DirectoriesOf(dir);
-        if (dirs.empty())
+        const auto [dir, pattern] = SplitName(name);
+        for (const auto& d : DirectoriesOf(dir))
+            files[d].push_back(pattern);
+        if (!NoteParents(dir, subdirectories))
             incomplete_ = true;
-        for (const auto& d : dirs)
-            byDirectory[d].push_back(pattern);
     }
-    for (const auto& [dir, patterns] : byDirectory)
-        AddDirectory(dir, patterns);
+    for (const auto& [dir, patterns] : files)
+        if (!AddDirectory(dir, patterns, {}) && !Awaited(subdirectories, dir))
+            incomplete_ = true;
+    for (const auto& [dir, parts] : subdirectories)
+        if (!AddDirectory(dir, {}, parts))
+            incomplete_ = true;
 }
 
-void TFileWatch::AddDirectory(const std::string& dir, const std::vector<std::string>& patterns)
+bool TFileWatch::AddDirectory(
+    const std::string& dir, const std::vector<std::string>& files, const std::vector<std::string>& subdirectories)
 {
     const int wd = inotify_add_watch(fd_.Get(), dir.c_str(), kMask);
     if (wd < 0) {
-        incomplete_ = true;
-        return;
+        if (Exhausting(errno))
+            exhausted_ = true;
+        return false;
     }
-    auto& watched = patterns_[wd];
-    watched.insert(watched.end(), patterns.begin(), patterns.end());
+    TWatched& watched = watched_[wd];
+    watched.Files.insert(watched.Files.end(), files.begin(), files.end());
+    watched.Subdirectories.insert(watched.Subdirectories.end(), subdirectories.begin(), subdirectories.end());
+    return true;
 }
 
 void TFileWatch::Clear()
 {
-    for (const auto& entry : patterns_)
+    for (const auto& entry : watched_)
         inotify_rm_watch(fd_.Get(), entry.first);
-    patterns_.clear();
+    watched_.clear();
     incomplete_ = false;
     TakeChange();
+}
+
+bool TFileWatch::MatchesAny(const std::vector<std::string>& patterns, const char* name) const
+{
+    for (const auto& pattern : patterns)
+        if (fnmatch(pattern.c_str(), name, FNM_PERIOD) == 0)
+            return true;
+    return false;
 }
 
 bool TFileWatch::TakeChange()
@@ -119,24 +199,32 @@ bool TFileWatch::TakeChange()
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            const auto patterns = patterns_.find(event->wd);
-            if ((event->mask & IN_IGNORED) != 0 && patterns != patterns_.end()) {
-                // The directory went away: watch it again once it is back.
-                patterns_.erase(patterns);
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                changed = true;
                 incomplete_ = true;
                 continue;
             }
-            if (!Counts(*event))
+            const auto watched = watched_.find(event->wd);
+            if (watched == watched_.end())
                 continue;
-            if ((event->mask & IN_Q_OVERFLOW) != 0 || event->len == 0) {
+            if ((event->mask & (IN_IGNORED | IN_MOVE_SELF)) != 0) {
+                // The directory went away (deleted, or moved with its watch): watch anew.
+                if ((event->mask & IN_MOVE_SELF) != 0)
+                    inotify_rm_watch(fd_.Get(), event->wd);
+                watched_.erase(watched);
+                incomplete_ = true;
                 changed = true;
                 continue;
             }
-            if (patterns == patterns_.end())
+            if (event->len == 0 || !Counts(*event))
                 continue;
-            for (const auto& pattern : patterns->second)
-                if (fnmatch(pattern.c_str(), event->name, FNM_PERIOD) == 0)
-                    changed = true;
+            if ((event->mask & IN_ISDIR) != 0 && (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0 &&
+                MatchesAny(watched->second.Subdirectories, event->name)) {
+                incomplete_ = true;
+                changed = true;
+            }
+            if (MatchesAny(watched->second.Files, event->name))
+                changed = true;
         }
     }
 }

@@ -252,12 +252,20 @@ struct TChildSetup {
     const char* Dir = nullptr; // nullptr: unchanged
     bool NewSession = true;
     bool NullStreams = true;
+    bool OwnGroup = false; // a process group of its own in this session
+    int Terminal = -1; // the terminal whose foreground the child's group becomes; -1: none
 };
 
 [[noreturn]] void ExecChild(const char* path, char* const argv[], const TChildSetup& setup, int errorFd)
 {
     ResetSignalDispositions();
     if (setup.NewSession && setsid() < 0)
+        ReportAndExit(errorFd, errno);
+    if (setup.OwnGroup && setpgid(0, 0) < 0)
+        ReportAndExit(errorFd, errno);
+    // Every signal is still blocked, SIGTTOU too, so a process group in the background may take
+    // the terminal.
+    if (setup.Terminal >= 0 && tcsetpgrp(setup.Terminal, getpid()) < 0)
         ReportAndExit(errorFd, errno);
     if (setup.Dir && chdir(setup.Dir) != 0)
         ReportAndExit(errorFd, errno);
@@ -370,13 +378,40 @@ bool WaitForEndOrBreak(int pidfd)
     }
 }
 
-// The wait ends at a break signal: a program on the terminal is asked to end and given a moment,
-// so the terminal is free again; anything else runs on. Whatever is left is reaped later.
+// A standard stream on the terminal whose foreground this process group holds; -1 when there is
+// none (no terminal, or the process runs in the background).
+int ForegroundTerminal()
+{
+    for (const int fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+        if (isatty(fd) == 1 && tcgetpgrp(fd) == getpgrp())
+            return fd;
+    return -1;
+}
+
+// The terminal's foreground back to this process group, which is in the background meanwhile;
+// SIGTTOU blocked, so the change is allowed and stops nothing.
+void TakeTerminalBack(int terminal)
+{
+    if (terminal < 0)
+        return;
+    sigset_t ttou;
+    sigset_t old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(terminal, getpgrp());
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// The wait ends at a break signal: a program on the terminal is asked to end, with every process
+// of its group (woken, should it be stopped), and given a moment, so the terminal is free again;
+// anything else runs on. Whatever is left is reaped later.
 void LeaveAtBreak(pid_t pid, int pidfd, bool foregroundTerminal)
 {
     constexpr int kTerminalGraceMs = 1000;
     if (foregroundTerminal) {
-        kill(pid, SIGTERM);
+        kill(-pid, SIGTERM);
+        kill(-pid, SIGCONT);
         if (Readable(pidfd, kTerminalGraceMs) && waitpid(pid, nullptr, WNOHANG) == pid)
             return;
     }
@@ -432,7 +467,8 @@ int SpawnDetached(const TCommand& command, const std::string& dir)
 TWaitResult SpawnAndWait(const TCommand& command, bool foregroundTerminal)
 {
     TWaitResult result;
-    const TChildSetup setup { nullptr, !foregroundTerminal, !foregroundTerminal };
+    const int terminal = foregroundTerminal ? ForegroundTerminal() : -1;
+    const TChildSetup setup { nullptr, !foregroundTerminal, !foregroundTerminal, foregroundTerminal, terminal };
     pid_t pid = 0;
     if (const int error = SpawnChild(command, setup, pid); error != 0) {
         result.Code = SpawnErrorCode(error);
@@ -441,9 +477,11 @@ TWaitResult SpawnAndWait(const TCommand& command, bool foregroundTerminal)
     TFd pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     if (pidfd.Get() >= 0 && !WaitForEndOrBreak(pidfd.Get())) {
         LeaveAtBreak(pid, pidfd.Get(), foregroundTerminal);
+        TakeTerminalBack(terminal);
         result.Code = EINTR;
         return result;
     }
+    TakeTerminalBack(terminal);
     const int status = WaitForExit(pid);
     if (status < 0)
         result.Code = errno;

@@ -41,8 +41,10 @@ struct TWaitResult {
 };
 
 // Runs the command from the current directory and waits for its end. foregroundTerminal: the
-// child keeps the standard streams and the session of this process. A break signal ends the wait
-// with Code EINTR: a program on the terminal gets SIGTERM and a second to end, any other runs on;
+// child keeps the standard streams and the session of this process, in a process group of its own
+// that the terminal's foreground is given to while it runs (when this process holds it), and that
+// is given back before the call returns. A break signal ends the wait with Code EINTR: a program
+// on the terminal gets SIGTERM, its whole group with it, and a second to end, any other runs on;
 // both are reaped when they end.
 TWaitResult SpawnAndWait(const TCommand& command, bool foregroundTerminal);
 

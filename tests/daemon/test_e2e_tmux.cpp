@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,82 @@ TEST_F(TmuxDaemon, ScreensAndKeysOnARealTerminal)
     EXPECT_EQ(ReadText("rc"), "0\n");
     // The farewell stays readable on the terminal after the end.
     EXPECT_TRUE(tmux_.WaitForTexts({ "Goodbye.", "Hope to see you again soon :-)." })) << Pane();
+}
+
+// Fields of a /proc/<pid>/stat line after the command name, from the state on (field 3).
+std::vector<long> StatFields(const std::string& stat)
+{
+    std::vector<long> fields;
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string state;
+    in >> state;
+    for (long value = 0; in >> value;)
+        fields.push_back(value);
+    return fields;
+}
+
+bool ProcessGone(long pid)
+{
+    const std::string stat = ::ReadText("/proc/" + std::to_string(pid) + "/stat");
+    return stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z";
+}
+
+// SIGTERM while the editor of key c runs: the editor's own process group had the terminal and is
+// ended with all of it, and the terminal is the shell's again after the daemon.
+TEST_F(TmuxDaemon, TerminationDuringTheEditorEndsItsWholeGroupAndGivesTheTerminalBack)
+{
+    WriteText(
+        dir_ / "editor.sh", "#!/bin/sh\nsleep 300 &\necho $! > sleeper.pid\ncat /proc/$$/stat > editor.stat\nwait\n");
+    fs::permissions(dir_ / "editor.sh", fs::perms::owner_all);
+    ASSERT_TRUE(tmux_.Start({ .Command = ShellWord(VKD_VELKODAR) +
+            " -cvelkodar.cfg; echo $? > rc; cat /proc/$$/stat > shell.stat; sleep 300",
+        .Lines = 50,
+        .Environment = { "USER_INI=" + dir_.File("country.ini"), "ETC=" + dir_.File("no-etc") },
+        .Directory = dir_.Path().string() }));
+    ASSERT_TRUE(tmux_.WaitForText("press any key to continue or wait...")) << Pane();
+    tmux_.SendKeys("Space");
+    ASSERT_TRUE(WaitForMainScreen()) << Pane();
+    tmux_.SendText("c");
+    ASSERT_TRUE(WaitForFile("editor.stat", 15)) << Pane();
+    ASSERT_TRUE(WaitForFile("sleeper.pid", 15)) << Pane();
+    const std::string editorStat = ReadText("editor.stat");
+    const auto editor = StatFields(editorStat); // parent, group, session, terminal, its foreground group
+    ASSERT_GE(editor.size(), 5u) << editorStat;
+    const long daemon = std::stol(ReadText("velkodar.pid"));
+    const auto daemonFields = StatFields(::ReadText("/proc/" + std::to_string(daemon) + "/stat"));
+    ASSERT_GE(daemonFields.size(), 5u);
+    EXPECT_NE(editor[1], daemonFields[1]) << "a process group of its own";
+    EXPECT_EQ(editor[4], editor[1]) << "the terminal's foreground";
+    const long sleeper = std::stol(ReadText("sleeper.pid"));
+
+    ASSERT_EQ(kill(static_cast<pid_t>(daemon), SIGTERM), 0);
+    ASSERT_TRUE(WaitForFile("rc", 30)) << Pane();
+    EXPECT_TRUE(PollUntil([&] { return ProcessGone(sleeper); }, 30)) << "the editor's child runs on";
+    if (!ProcessGone(sleeper))
+        kill(static_cast<pid_t>(sleeper), SIGKILL);
+    ASSERT_TRUE(WaitForFile("shell.stat", 30)) << Pane();
+    const auto shell = StatFields(ReadText("shell.stat"));
+    ASSERT_GE(shell.size(), 5u);
+    EXPECT_EQ(shell[4], shell[1]) << "the terminal is the shell's again";
+}
+
+// The wall clock set back two hours during the idle wait, on a test clock ten times as fast: the
+// next pass comes at once and rereads (a wait stretched by the move would last twelve real minutes).
+TEST_F(TmuxDaemon, TheWallClockSetBackDuringTheIdleWaitBringsTheNextPassAtOnce)
+{
+    ASSERT_TRUE(tmux_.Start({ .Command = ShellWord(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc",
+        .Lines = 50,
+        .Environment = { "USER_INI=" + dir_.File("country.ini"), "ETC=" + dir_.File("no-etc"),
+            "VKD_TEST_CLOCK=2027-01-03 10:00:00*10@53-7200" },
+        .Directory = dir_.Path().string() }));
+    ASSERT_TRUE(tmux_.WaitForText("press any key to continue or wait...")) << Pane();
+    tmux_.SendKeys("Space");
+    ASSERT_TRUE(WaitForMainScreen()) << Pane();
+    ASSERT_TRUE(WaitForLog("someone changed the time", 60)) << ReadText("velkodar.log");
+    ASSERT_TRUE(WaitForLog("config read.", 60)) << ReadText("velkodar.log");
+    tmux_.SendText("q");
+    ASSERT_TRUE(WaitForFile("rc", 30)) << Pane();
+    EXPECT_EQ(ReadText("rc"), "0\n");
 }
 
 } // namespace

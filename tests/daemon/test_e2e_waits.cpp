@@ -1,6 +1,7 @@
 // The real daemon's waits, headless: a semaphore or a due minute starts the program, and SIGTERM
 // ends any wait (the end's kill program, the made-up starts) through the ControlC report. How soon
 // is measured by bench/idle_figures.sh; these tests hold on a busy machine.
+#include "DaemonFixture.h"
 #include "HeadlessDaemon.h"
 
 #include <chrono>
@@ -128,6 +129,24 @@ TEST_F(WaitsBinary, TerminationDuringTheMadeUpStartsReportsControlC)
     EXPECT_EQ(Wait(60), 1) << ReadText("stdout.txt");
     EXPECT_NE(ReadText("stdout.txt").find("Exception: ControlC."), std::string::npos) << ReadText("stdout.txt");
     EXPECT_EQ(ReadText("velkodar.log").find("found missed event: m20 "), std::string::npos);
+}
+
+// The wall clock set back two hours during the start screen's countdown, on a test clock ten
+// times as fast: the countdown keeps its ten seconds (a stretched one would last twelve real
+// minutes), and the loop after it sees no jump.
+class ClockSetBinary : public WaitsBinary {
+protected:
+    EnvRestore testClock_ { "VKD_TEST_CLOCK" };
+};
+
+TEST_F(ClockSetBinary, TheWallClockSetBackDuringTheStartScreenStretchesNoCountdown)
+{
+    setenv("VKD_TEST_CLOCK", "2027-01-03 10:00:00*10@5-7200", 1);
+    WriteConfig("", "RunSemOnly=True\r\nSemPath=" + Path("never.sem") + "\r\n");
+    StartAndWaitForTheLoop();
+    WriteText("end.sem", "0\r\n");
+    EXPECT_EQ(Wait(60), 0) << ReadText("stdout.txt");
+    EXPECT_EQ(ReadText("velkodar.log").find("someone changed the time"), std::string::npos) << ReadText("velkodar.log");
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "FileWatch.h"
 #include "Files.h"
 #include "IniFiles.h"
+#include "TextFiles.h"
 #include "UConfig.h"
 #include "UDaemon.h"
 #include "UMainLoop.h"
+#include "UPrompts.h"
 #include "UScreens.h"
 #include "UStart.h"
 #include "UStartup.h"
@@ -17,7 +19,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -356,9 +361,9 @@ TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
             return;
         ++step;
         if (step == 100)
-            c.Advance(2 * 3600000);
+            c.MoveWall(2 * 3600000);
         if (step == 200)
-            c.Advance(-2 * 3600000);
+            c.MoveWall(-2 * 3600000);
         if (step == 300)
             Con().PushKey('q');
     });
@@ -368,6 +373,125 @@ TEST_F(MainLoopTest, ClockSetForwardAndBackDuringTheIdleWait)
                        "events now."),
         2);
     EXPECT_EQ(CountLog("config read."), 2);
+}
+
+TDateTime AtMs(TDateTime moment, int milliseconds)
+{
+    return moment + milliseconds / 86400000.0;
+}
+
+struct TWallSetCase {
+    const char* Label;
+    bool Terminal;
+    std::int64_t MoveMs;
+};
+
+class WallClockSetTest : public MainLoopTest, public ::testing::WithParamInterface<TWallSetCase> { };
+
+// The wall clock set during the idle wait ends the wait at once, measured on the monotonic clock,
+// and the next pass runs the jump rule.
+TEST_P(WallClockSetTest, EndsTheIdleWaitAtOnceAndTheNextPassRereads)
+{
+    const TWallSetCase& c = GetParam();
+    if (!c.Terminal)
+        Con().UseBackend(MakePlainBackend([](const std::string&) { return true; }));
+    BeginSchedule(daemon_, state_);
+    RunPass(daemon_, state_);
+    const std::int64_t start = clock_.MonotonicMs();
+    clock_.At(AtMs(Now(), 1700), [this, &c] { clock_.MoveWall(c.MoveMs); });
+    state_.PreviousPassMs += ShowActivity(daemon_, &state_.Watch);
+    EXPECT_EQ(clock_.MonotonicMs() - start, 1700);
+    RunPass(daemon_, state_);
+    Con().UseMemoryBackend();
+    EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now."),
+        1);
+    EXPECT_EQ(CountLog("config read."), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, WallClockSetTest,
+    ::testing::Values(TWallSetCase { "terminal, back", true, -2 * 3600000 },
+        TWallSetCase { "terminal, forward", true, 2 * 3600000 }, TWallSetCase { "plain, back", false, -2 * 3600000 },
+        TWallSetCase { "plain, forward", false, 2 * 3600000 }),
+    [](const auto& param) {
+        std::string name = param.param.Label;
+        std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+        return name;
+    });
+
+TEST_F(MainLoopTest, ACountdownLastsItsSecondsWhenTheWallClockIsSet)
+{
+    for (const std::int64_t move : { -2 * 3600000LL, 2 * 3600000LL }) {
+        SCOPED_TRACE(move);
+        const std::int64_t start = clock_.MonotonicMs();
+        clock_.At(AtMs(Now(), 3000), [this, move] { clock_.MoveWall(move); });
+        EXPECT_EQ(Countdown(daemon_.CheckBreak, 10), ' ');
+        EXPECT_EQ(clock_.MonotonicMs() - start, 10000);
+    }
+}
+
+// Without a terminal the idle wait lasts to the next minute's start; a whole hour of such passes
+// is no jump of the clock, and each minute has its pass.
+TEST_F(MainLoopTest, WithoutATerminalEachMinuteHasOnePassAndNoJump)
+{
+    Con().UseBackend(MakePlainBackend([](const std::string&) { return true; }));
+    std::set<std::int64_t> minutes;
+    int sleeps = 0;
+    const auto mainThread = std::this_thread::get_id();
+    clock_.OnSleep([&](TTestClock& c) {
+        if (std::this_thread::get_id() != mainThread)
+            return;
+        ++sleeps;
+        minutes.insert(c.NowMs() / 60000);
+    });
+    // No key comes without a terminal: the end semaphore ends the loop.
+    settings_.EndSem = PathOf("end.sem");
+    clock_.At(Today(11, 0, 30), [this] { WriteFile("end.sem", "0\r\n"); });
+    EXPECT_THROW(Schedule(daemon_, state_), TProgramExit);
+    clock_.OnSleep({});
+    Con().UseMemoryBackend();
+    EXPECT_EQ(CountLog("someone changed the time... I'm going to reread config, recalculate and resort the "
+                       "events now."),
+        0);
+    EXPECT_EQ(minutes.size(), 60u); // 10:01 to 11:00
+    EXPECT_EQ(sleeps, 61); // one wait a minute, and the one the end semaphore ended at 11:00:30
+}
+
+int LowestFreeDescriptor()
+{
+    const int fd = dup(0);
+    close(fd);
+    return fd;
+}
+
+// Without an inotify instance to be had: said once in the log and on the console, and the plain
+// idle wait stays a pass of six seconds.
+TEST_F(MainLoopTest, WithoutNotificationsItSaysSoOnceAndThePassesStay)
+{
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(LowestFreeDescriptor());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    auto state = std::make_unique<TLoopState>();
+    setrlimit(RLIMIT_NOFILE, &saved);
+    state->StartLogMail = CountMailStart;
+    const std::string text = "no file notifications (inotify used up): files are looked for every 6 seconds.";
+    std::string plain;
+    Con().UseBackend(MakePlainBackend([&plain](const std::string& line) {
+        plain += line;
+        return true;
+    }));
+    BeginSchedule(daemon_, *state);
+    for (int pass = 0; pass < 3; ++pass) {
+        RunPass(daemon_, *state);
+        const auto before = clock_.MonotonicMs();
+        ShowActivity(daemon_, &state->Watch);
+        EXPECT_EQ(clock_.MonotonicMs() - before, 6000);
+    }
+    Con().UseMemoryBackend();
+    EXPECT_EQ(CountLog(text), 1);
+    EXPECT_EQ(Occurrences(plain, text + "\n"), 1u) << plain;
 }
 
 // ---- Configuration change ----
@@ -649,11 +773,6 @@ TEST_F(MainLoopTest, QLeftByStartUpEndsBeforeTheFirstPass)
 
 // ---- Idle wait ----
 
-TDateTime AtMs(TDateTime moment, int milliseconds)
-{
-    return moment + milliseconds / 86400000.0;
-}
-
 struct TWaitEndCase {
     int StartMs; // into the minute 10:00
     int WaitMs;
@@ -744,6 +863,7 @@ TEST_F(MainLoopTest, AWatchedFileBringsTheNextPassForward)
             WriteFile(name, before);
         else
             fs::remove(PathOf(name));
+        watch.TakeChange(); // the name going counts too
     }
     settings_.CheckConfig = false;
     const auto start = clock_.NowMs();
@@ -763,6 +883,48 @@ TEST_F(MainLoopTest, AWatchedPatternInAWildcardDirectoryEndsTheWait)
     clock_.At(AtMs(Now(), 1200), [this] { WriteFile("d1/a7.sem", ""); });
     ShowActivity(daemon_, &watch);
     EXPECT_EQ(clock_.NowMs() - before, 1200); // the file of another name did not end it
+}
+
+// A semaphore directory that goes and comes again, or a new one that a wildcard directory part
+// matches: the directory's change ends the wait, and the next wait sees the semaphore made in it.
+struct TSemDirCase {
+    const char* Label;
+    const char* SemPath;
+    std::function<void()> Change;
+    const char* Semaphore;
+};
+
+TEST_F(MainLoopTest, ASemaphoreDirectoryThatGoesOrComesIsWatchedAgain)
+{
+    const std::vector<TSemDirCase> cases = {
+        { "renamed away and made again", "semdir/go.sem",
+            [this] {
+                fs::rename(PathOf("semdir"), PathOf("semdir.old"));
+                fs::create_directory(PathOf("semdir"));
+            },
+            "semdir/go.sem" },
+        { "a new match of a wildcard directory", "d*/go.sem", [this] { fs::create_directory(PathOf("d2")); },
+            "d2/go.sem" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        fs::create_directory(PathOf("semdir"));
+        fs::create_directory(PathOf("d1"));
+        ReadConfig("[Events]\r\nNoOfEvents=1\r\n[Event 1]\r\nName=idle\r\nRunSemOnly=True\r\nSemPath=" +
+            PathOf(c.SemPath) + "\r\n");
+        TFileWatch watch;
+        auto start = clock_.NowMs();
+        clock_.At(AtMs(Now(), 500), c.Change);
+        ShowActivity(daemon_, &watch);
+        EXPECT_EQ(clock_.NowMs() - start, 500);
+        start = clock_.NowMs();
+        clock_.At(AtMs(Now(), 1200), [this, &c] { WriteFile(c.Semaphore, ""); });
+        ShowActivity(daemon_, &watch);
+        EXPECT_EQ(clock_.NowMs() - start, 1200);
+        for (const char* made : { "semdir", "semdir.old", "d1", "d2" })
+            fs::remove_all(PathOf(made));
+        clock_.Advance(60000);
+    }
 }
 
 TEST_F(MainLoopTest, WithoutNotificationsThePassesStillComeEverySixSeconds)

@@ -1,11 +1,15 @@
 // The clocks' waits: the system clock blocks until a source is ready or the time is up; the test
 // clock moves on to the actions due and looks at the sources after each move.
 #include "Clock.h"
+#include "Errors.h"
+#include "ScaledClock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -79,6 +83,76 @@ TEST(TestClockWait, MovesToTheActionsDueAndEndsAtAReadySource)
     EXPECT_EQ(moves, (std::vector<std::int64_t> { 700, 1200 }));
     EXPECT_EQ(clock.Wait(5000, {}), -1);
     EXPECT_EQ(clock.NowMs(), 6200);
+}
+
+// A setting of the wall clock moves it alone; the waits and the monotonic clock run on.
+TEST(TestClockWait, TheWallClockSetMovesOnlyTheWallAndIsToldOnce)
+{
+    TTestClock clock(0.0);
+    const TWaitSource moved = clock.WallMoved();
+    EXPECT_EQ(clock.Wait(1000, {}), -1);
+    clock.Advance(500);
+    EXPECT_EQ(clock.NowMs(), 1500);
+    EXPECT_EQ(clock.MonotonicMs(), 1500);
+    clock.Set(MsToDateTime(90000)); // a scene set, no setting of a running clock
+    EXPECT_FALSE(moved.Ready());
+    clock.MoveWall(-2 * 3600000);
+    EXPECT_EQ(clock.NowMs(), 90000 - 2 * 3600000);
+    EXPECT_EQ(clock.MonotonicMs(), 1500);
+    EXPECT_TRUE(moved.Ready());
+    EXPECT_FALSE(moved.Ready());
+    clock.At(MsToDateTime(90000 - 2 * 3600000 + 700), [&clock] { clock.MoveWall(3600000); });
+    EXPECT_EQ(clock.Wait(5000, { moved }), 0);
+    EXPECT_EQ(clock.MonotonicMs(), 2200);
+}
+
+TEST(SystemClockWait, TheWallClockSourceStaysQuietWhileNobodySetsTheClock)
+{
+    TSystemClock clock;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(clock.Wait(60, { clock.WallMoved() }), -1);
+    EXPECT_GE(ElapsedMs(start), 60);
+}
+
+TEST(ScaledClockWait, TheWallClockMovesOnceAtItsMomentAndTheWaitEndsThere)
+{
+    const std::int64_t startMs = 1000LL * 86400000;
+    TScaledClock clock(startMs, 1000, { 3000, -7200000 });
+    EXPECT_LT(clock.RealNowMs(), startMs + 3000);
+    const TWaitSource moved = clock.WallMoved();
+    EXPECT_EQ(clock.Wait(600000, { moved }), 0); // 10 simulated minutes, 0.6 s
+    const std::int64_t at = clock.MonotonicMs();
+    EXPECT_GE(at, 3000);
+    EXPECT_LT(at, 600000);
+    EXPECT_LE(clock.RealNowMs() - (startMs + clock.MonotonicMs() - 7200000), 0);
+    EXPECT_FALSE(moved.Ready());
+    EXPECT_EQ(clock.Wait(2000, { moved }), -1);
+}
+
+TEST(ScaledClockWait, TheEnvironmentGivesTheStartTheFactorAndAMove)
+{
+    const char* const saved = std::getenv("VKD_TEST_CLOCK");
+    const std::string kept = saved ? saved : "";
+    struct TCase {
+        const char* Value;
+        bool Good;
+    };
+    for (const TCase& c : { TCase { "2027-01-03 10:00:00*60", true }, TCase { "2027-01-03 10:00:00*60@30-7200", true },
+             TCase { "2027-01-03 10:00:00*60@30+7200", true }, TCase { "2027-01-03 10:00:00*60x", false },
+             TCase { "2027-01-03 10:00:00*60@30", false }, TCase { "2027-01-03 10:00:00*60@30-7200x", false },
+             TCase { "2027-01-03 10:00:00*60@-1+5", false } }) {
+        SCOPED_TRACE(c.Value);
+        setenv("VKD_TEST_CLOCK", c.Value, 1);
+        if (c.Good)
+            EXPECT_TRUE(InstallClockFromEnvironment());
+        else
+            EXPECT_THROW(InstallClockFromEnvironment(), EConvertError);
+        SetClock(nullptr);
+    }
+    if (saved)
+        setenv("VKD_TEST_CLOCK", kept.c_str(), 1);
+    else
+        unsetenv("VKD_TEST_CLOCK");
 }
 
 } // namespace

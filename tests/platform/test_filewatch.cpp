@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+int LowestFreeDescriptor()
+{
+    const int fd = dup(0);
+    close(fd);
+    return fd;
+}
+
 class FileWatchTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_GE(watch_.Fd(), 0); }
 
 public:
+    TFileWatch watch_;
     std::string P(const std::string& name) const { return (dir_ / name).string(); }
     void Write(const std::string& name) const { std::ofstream(dir_ / name) << "x"; }
     bool Readable() const
@@ -29,9 +39,6 @@ public:
     }
 
     TTempDir dir_ { "vkdwatch" };
-
-protected:
-    TFileWatch watch_;
 };
 
 struct TChangeCase {
@@ -60,7 +67,8 @@ TEST_F(FileWatchTest, ChangesOfWatchedNamesCountOthersDoNot)
             [](const FileWatchTest& t) { utimensat(AT_FDCWD, t.P("old.sem").c_str(), nullptr, 0); }, true },
         { "other name", [](const FileWatchTest& t) { t.Write("go.sem.bak"); }, false },
         { "hidden file for a wildcard", [](const FileWatchTest& t) { t.Write(".hidden.end"); }, false },
-        { "deletion", [](const FileWatchTest& t) { fs::remove(t.dir_ / "old.sem"); }, false },
+        { "deletion", [](const FileWatchTest& t) { fs::remove(t.dir_ / "old.sem"); }, true },
+        { "moved away", [](const FileWatchTest& t) { fs::rename(t.dir_ / "go.sem", t.dir_ / "gone"); }, true },
     };
     for (const auto& c : cases) {
         c.Change(*this);
@@ -69,23 +77,113 @@ TEST_F(FileWatchTest, ChangesOfWatchedNamesCountOthersDoNot)
     }
 }
 
-TEST_F(FileWatchTest, ADirectoryThatComesLaterIsWatchedAtTheNextCall)
+TEST_F(FileWatchTest, AMissingDirectoryIsSeenComingAndWatchedAtTheNextCall)
 {
     const std::vector<std::string> names = { P("later/go.sem") };
     watch_.Watch(names);
+    EXPECT_TRUE(watch_.Complete()); // its parent tells when it comes
     fs::create_directory(dir_ / "later");
-    Write("later/go.sem");
-    EXPECT_FALSE(watch_.TakeChange());
+    EXPECT_TRUE(Readable() && watch_.TakeChange());
     watch_.Watch(names);
     Write("later/go.sem");
     EXPECT_TRUE(watch_.TakeChange());
     // Gone and back again.
     fs::remove_all(dir_ / "later");
-    EXPECT_FALSE(watch_.TakeChange());
+    EXPECT_TRUE(watch_.TakeChange());
     fs::create_directory(dir_ / "later");
     watch_.Watch(names);
     Write("later/go.sem");
     EXPECT_TRUE(watch_.TakeChange());
+}
+
+// A watched directory renamed away and made again, or a new one that a wildcard directory part
+// matches: the change is told, and the next call watches the new directory.
+struct TDirectoryCase {
+    const char* Label;
+    const char* Name; // relative to the test directory
+    std::function<void(const FileWatchTest&)> Change;
+    const char* NewFile; // made in the new directory
+};
+
+TEST_F(FileWatchTest, DirectoriesThatGoOrComeAreWatchedAgain)
+{
+    const std::vector<TDirectoryCase> cases = {
+        { "renamed away and made again", "semdir/go.sem",
+            [](const FileWatchTest& t) {
+                fs::rename(t.dir_ / "semdir", t.dir_ / "semdir.old");
+                fs::create_directory(t.dir_ / "semdir");
+            },
+            "semdir/go.sem" },
+        { "deleted and made again", "semdir/go.sem",
+            [](const FileWatchTest& t) {
+                fs::remove_all(t.dir_ / "semdir");
+                fs::create_directory(t.dir_ / "semdir");
+            },
+            "semdir/go.sem" },
+        { "a new match of a wildcard directory", "s*/go.sem",
+            [](const FileWatchTest& t) { fs::create_directory(t.dir_ / "second"); }, "second/go.sem" },
+        { "a new match two levels down", "d*/sub/go.sem",
+            [](const FileWatchTest& t) { fs::create_directories(t.dir_ / "deep" / "sub"); }, "deep/sub/go.sem" },
+        { "moved in under a wildcard", "s*/go.sem",
+            [](const FileWatchTest& t) {
+                fs::create_directory(t.dir_ / "elsewhere");
+                fs::rename(t.dir_ / "elsewhere", t.dir_ / "sother");
+            },
+            "sother/go.sem" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        fs::remove_all(dir_ / "semdir.old");
+        fs::create_directories(dir_ / "semdir");
+        fs::create_directories(dir_ / "dir1" / "sub");
+        TFileWatch watch;
+        const std::vector<std::string> names = { P(c.Name) };
+        watch.Watch(names);
+        EXPECT_TRUE(watch.Complete());
+        c.Change(*this);
+        EXPECT_TRUE(watch.TakeChange());
+        watch.Watch(names);
+        EXPECT_FALSE(watch.TakeChange());
+        Write(c.NewFile);
+        EXPECT_TRUE(watch.TakeChange());
+        for (const char* made : { "second", "deep", "sother", "elsewhere" })
+            fs::remove_all(dir_ / made);
+    }
+}
+
+TEST_F(FileWatchTest, ADirectoryRenamedAwayIsAwaitedUntilItIsMadeAgain)
+{
+    fs::create_directory(dir_ / "semdir");
+    const std::vector<std::string> names = { P("semdir/go.sem") };
+    watch_.Watch(names);
+    fs::rename(dir_ / "semdir", dir_ / "semdir.old");
+    EXPECT_TRUE(watch_.TakeChange());
+    watch_.Watch(names); // before it is made again
+    EXPECT_TRUE(watch_.Complete());
+    Write("semdir.old/go.sem"); // the old one is no longer watched
+    EXPECT_FALSE(watch_.TakeChange());
+    fs::create_directory(dir_ / "semdir");
+    EXPECT_TRUE(watch_.TakeChange());
+    watch_.Watch(names);
+    Write("semdir/go.sem");
+    EXPECT_TRUE(watch_.TakeChange());
+}
+
+TEST_F(FileWatchTest, WithoutAnyNotificationToBeHadItSaysSo)
+{
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // No descriptor free for an inotify instance.
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(LowestFreeDescriptor());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    TFileWatch watch;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(watch.Exhausted());
+    EXPECT_EQ(watch.Fd(), -1);
+    watch.Watch({ P("go.sem") });
+    EXPECT_FALSE(watch.Complete());
+    EXPECT_FALSE(watch_.Exhausted());
 }
 
 } // namespace

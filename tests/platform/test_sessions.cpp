@@ -409,7 +409,7 @@ TEST_F(SessionsTest, RunAndWaitReturnsTheExitCode)
     }
 }
 
-TEST_F(SessionsTest, RunAndWaitInTheForegroundKeepsTheStreamsAndTheSession)
+TEST_F(SessionsTest, RunAndWaitInTheForegroundKeepsTheStreamsAndTheSessionInAGroupOfItsOwn)
 {
     const std::string facts = WriteFactsScript("bin/facts", "facts");
     const auto result = sessions_.RunAndWait("facts", "", true);
@@ -420,7 +420,7 @@ TEST_F(SessionsTest, RunAndWaitInTheForegroundKeepsTheStreamsAndTheSession)
     const auto parsed = ParseStat(lines[0]);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->Session, getsid(0));
-    EXPECT_EQ(parsed->Group, getpgrp());
+    EXPECT_EQ(parsed->Group, std::stol(lines[0])); // its own process group, to be ended as a whole
     for (int fd = 0; fd <= 2; ++fd) {
         std::error_code ec;
         const auto own = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
