@@ -303,8 +303,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
+    struct stat st { };
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const bool written = WriteAll(fd, bytes.data(), bytes.size()) == 0;
-    return close(fd) == 0 && written;
+    const bool ok = close(fd) == 0 && written;
+    // A file emptied or cut short by a full disk holds nothing worth keeping.
+    if (!ok && regular)
+        unlink(path.c_str());
+    return ok;
 }
 
 bool CreatePrivateFile(const std::string& path, const std::string& content)
