@@ -436,9 +436,10 @@ TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
     }
 }
 
-// A reread that cannot open the file keeps the configuration in use, whatever the moment the
-// file went: before the change test, at the store's own probe, or between its test and its open.
-TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
+// A reread that cannot read the file keeps the configuration in use, whatever the moment the
+// file went: before the change test, at the store's own probe, or between its test and its open;
+// or its read fails after the open.
+TEST_F(ConfigChangeTest, AConfigurationThatCannotBeReadAtARereadIsKept)
 {
     struct Case {
         const char* Name;
@@ -449,6 +450,8 @@ TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
         { "a directory in its place", [](const std::string& p) { fs::remove(p), fs::create_directory(p); }, false },
         { "missing at the store's probe", [](const std::string& p) { fs::remove(p); }, false },
         { "deleted between the store's test and its open", [](const std::string& p) { fs::remove(p); }, true },
+        { "a link to a file whose read fails after the open",
+            [](const std::string& p) { fs::remove(p), fs::create_symlink("/proc/self/mem", p); }, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
