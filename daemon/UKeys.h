@@ -21,5 +21,6 @@ void ScheduleStartEventNow(TDaemon& daemon);
 void ShowConfigNotices(TDaemon& daemon, const std::vector<std::string>& notices);
 // Deletes the reread semaphore, reads the configuration again, sorts and redraws. A file that is
 // missing or cannot be opened or read keeps the configuration in use, with a log line; an error
-// of the event checks raises.
+// of the event checks raises. A read that leaves no event where there were some says so in the
+// log and on the console.
 void ReadConfigAgain(TDaemon& daemon);

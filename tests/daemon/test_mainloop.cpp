@@ -501,6 +501,38 @@ TEST_F(MainLoopTest, RereadSemaphoreIsDeletedWhenAChangeCausedTheReread)
     EXPECT_EQ(CountLog("config read."), 1);
 }
 
+TEST_F(MainLoopTest, ARereadThatLeavesNoEventSaysSoOnceAndTheNextGoodSaveIsTakenUp)
+{
+    const std::string sem = "[program]\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n";
+    ReadConfig(sem + kIdleConfig);
+    settings_.CheckConfig = false;
+    bool shown = false;
+    clock_.OnSleep([&](TTestClock&) { shown = shown || ScreenShows("You have no event specified."); });
+    for (const std::string empty : { "[Events]\r\nNoOfEvents=-1\r\n", "\x01\x02garbage\r\n" }) {
+        SCOPED_TRACE(empty);
+        WriteFile("velkodar.cfg", sem + empty);
+        WriteFile("reread.sem", "");
+        shown = false;
+        RunPass(daemon_, state_);
+        EXPECT_EQ(daemon_.EventTable.Count(), 0);
+        EXPECT_EQ(CountLog("no event specified... "), 1);
+        EXPECT_TRUE(shown);
+        shown = false;
+        for (int again = 0; again < 2; ++again) {
+            WriteFile("reread.sem", "");
+            EXPECT_NO_THROW(RunPass(daemon_, state_));
+        }
+        EXPECT_EQ(CountLog("no event specified... "), 1) << "said once";
+        EXPECT_FALSE(shown);
+        WriteFile("velkodar.cfg", sem + kIdleConfig);
+        WriteFile("reread.sem", "");
+        RunPass(daemon_, state_);
+        ASSERT_EQ(daemon_.EventTable.Count(), 1);
+        EXPECT_EQ(daemon_.EventTable.At(1).Name, "idle");
+        fs::remove(PathOf("velkodar.log"));
+    }
+}
+
 // ---- End semaphore ----
 
 struct TEndCase {
