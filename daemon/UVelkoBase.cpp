@@ -349,6 +349,7 @@ void TEvent::ProofConfig()
         Trace(1, "  error: every weekday is false!");
     }
     EDateTime = EDate + ETime;
+    RulesStart = {};
 
     Trace(3, "  proofing / reading DateTimeList");
     std::string found = DateTimeListFile;
@@ -420,6 +421,9 @@ void TEvent::CalcNextDateTimeReal(std::int64_t followRealMs)
     const std::int64_t f = followRealMs;
     const std::int64_t original = DateTimeToMs(EDateTime);
     TMoment e { original, NextStartRealMs() };
+    // A list moment stands in for the rules' next start, never moves it.
+    if (RulesStart.ListMs == original)
+        e = { RulesStart.LocalMs, RulesStart.RealMs };
     if (Tracing(3)) {
         Trace(3, "Entry: TEvent.CalcNextDateTime, " + Name + " followTime=" + MomentText(LocalMsOfReal(f)));
         Trace(3, "  RunEveryX...");
@@ -429,10 +433,11 @@ void TEvent::CalcNextDateTimeReal(std::int64_t followRealMs)
     if (Tracing(3))
         Trace(3, "  after: EDateTime=" + MomentText(e.local) + " ETime=" + TimeText(e.local));
     e = ApplyDaily(*this, e, f);
-    e = ApplyWeekdays(*this, e);
-    e = ApplyList(*this, e, f);
-    if (RunAtMonUltimo)
-        e = ApplyMonthEnd(*this, e, f);
+    const TMoment rules = ApplyWeekdays(*this, e);
+    const TMoment listed = ApplyList(*this, rules, f);
+    e = RunAtMonUltimo ? ApplyMonthEnd(*this, listed, f) : listed;
+    const bool listWon = listed.real != rules.real && e.real == listed.real;
+    RulesStart = listWon ? TRulesStart { e.local, rules.local, rules.real } : TRulesStart {};
     if (e.local != original)
         EDateTime = MsToDateTime(e.local);
     EDateTimeReal = e.real;
