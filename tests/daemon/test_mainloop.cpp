@@ -6,6 +6,7 @@
 #include "FileWatch.h"
 #include "Files.h"
 #include "IniFiles.h"
+#include "LocalTime.h"
 #include "UConfig.h"
 #include "UDaemon.h"
 #include "UMainLoop.h"
@@ -326,6 +327,7 @@ TEST_P(ZoneJumpTest, OnlyAMoveOfTheRealClockIsAJump)
 {
     const TZoneJumpCase& c = GetParam();
     setenv("TZ", c.Zone, 1);
+    ReadZoneAgain();
     clock_.SetRealMs(DateTimeToMs(c.ChangeUtc) - 30 * 60000);
     BeginSchedule(daemon_, state_);
     RunPasses(600, 6000); // half an hour before the change to half an hour after it

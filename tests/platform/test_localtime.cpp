@@ -30,8 +30,13 @@ protected:
             setenv("TZ", old_->c_str(), 1);
         else
             unsetenv("TZ");
+        ReadZoneAgain();
     }
-    static void Zone(const char* tz) { setenv("TZ", tz, 1); }
+    static void Zone(const char* tz)
+    {
+        setenv("TZ", tz, 1);
+        ReadZoneAgain();
+    }
 
 private:
     std::optional<std::string> old_;
