@@ -253,20 +253,27 @@ TReadResult ReadFileContent(const std::string& path, std::string& content)
         close(fd);
         return TReadResult::CannotOpen;
     }
-    char buf[65536];
+    // Straight into the text, with room for the size the file has now and one byte more, so
+    // that the read that finds the end needs no more room.
+    content.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+    size_t length = 0;
     for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
+        if (length == content.size())
+            content.resize(2 * content.size() + 4096);
+        const ssize_t n = read(fd, content.data() + length, content.size() - length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             close(fd);
+            content.clear();
             return TReadResult::ReadError;
         }
         if (n == 0)
             break;
-        content.append(buf, static_cast<size_t>(n));
+        length += static_cast<size_t>(n);
     }
     close(fd);
+    content.resize(length);
     return TReadResult::Ok;
 }
 
