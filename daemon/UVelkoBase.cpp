@@ -212,7 +212,8 @@ TMoment ApplyDaily(const TEvent& ev, TMoment e, std::int64_t f)
 // A week without an allowed day leaves the moment alone.
 TMoment ApplyWeekdays(const TEvent& ev, TMoment e)
 {
-    if (std::none_of(ev.RunOnDays.begin() + 1, ev.RunOnDays.end(), [](bool b) { return b; }))
+    if (ev.RunOnDays[static_cast<std::size_t>(WeekdayOfMs(e.local))] ||
+        std::none_of(ev.RunOnDays.begin() + 1, ev.RunOnDays.end(), [](bool b) { return b; }))
         return e;
     std::int64_t local = e.local;
     while (!ev.RunOnDays[static_cast<std::size_t>(WeekdayOfMs(local))])

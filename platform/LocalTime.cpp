@@ -30,8 +30,8 @@ std::int64_t LookUpOffset(std::int64_t unixSecs)
 // above the zero of a new cache, so each cache is filled from the zone at its first use.
 std::atomic<unsigned> zoneGeneration { 1 };
 
-// Offsets kept per quarter hour of real time: a quarter hour that begins and ends with the same
-// offset has it all through, as no zone changes its offset twice within one. Each thread keeps
+// Offsets kept per slot of 1024 seconds of real time: a slot that begins and ends with the same
+// offset has it all through, as no zone changes its offset twice within 17 minutes. Each thread keeps
 // its own, so a conversion takes no lock; it is plain data, made without a constructor call.
 class TOffsetCache {
 public:
@@ -42,17 +42,18 @@ public:
             generation_ = generation;
             slots_.fill(TSlot { INT64_MIN, 0, false });
         }
-        const std::int64_t index = FloorDiv(unixSecs, kSlotSecs);
+        const std::int64_t index = unixSecs >> kSlotShift; // rounds down, also before 1970
         TSlot& slot = slots_[static_cast<std::size_t>(index & (kSlots - 1))];
-        if (slot.index != index) {
-            const std::int64_t first = LookUpOffset(index * kSlotSecs);
-            slot = { index, first, LookUpOffset(index * kSlotSecs + kSlotSecs - 1) == first };
+        if (slot.index != index) [[unlikely]] {
+            const std::int64_t begin = index << kSlotShift;
+            const std::int64_t first = LookUpOffset(begin);
+            slot = { index, first, LookUpOffset(begin + (std::int64_t { 1 } << kSlotShift) - 1) == first };
         }
         return slot.uniform ? slot.offset : LookUpOffset(unixSecs);
     }
 
 private:
-    static constexpr std::int64_t kSlotSecs = 900;
+    static constexpr int kSlotShift = 10;
     static constexpr std::size_t kSlots = 256;
     struct TSlot {
         std::int64_t index;
