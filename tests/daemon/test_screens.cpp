@@ -398,6 +398,26 @@ INSTANTIATE_TEST_SUITE_P(Screens, LongListTest,
         LongListCase { 25, true, 99 }, LongListCase { 50, false, 45 }, LongListCase { 50, false, 99 },
         LongListCase { 50, true, 16 }, LongListCase { 50, true, 99 }));
 
+// Detail lines that wrap: the last one that fits ends on the window's last line, without a line
+// end; nothing scrolls.
+TEST_F(ScreensTest, AWrappedLineAtTheWindowsEndEndsTheListThere)
+{
+    status_.DetailView = true;
+    const std::string program(150, 'p');
+    for (int n = 1; n <= 30; ++n)
+        AddEvent("ev" + std::to_string(n)).Program = program;
+    DrawHeaderAndStatus();
+
+    EXPECT_EQ(Con().LineText(4).substr(0, 6), "Date: ");
+    EXPECT_EQ(Con().LineText(5).substr(0, 21), "Last event scheduled:");
+    // Each event takes five lines: its line, three of the program, one of the parameters.
+    EXPECT_EQ(Con().LineText(22).substr(0, 14), "Event  5: ev5 ");
+    const std::string detail = "  program: " + program + "|type:f|date:12/29/99";
+    EXPECT_EQ(Con().LineText(23), detail.substr(0, 80));
+    EXPECT_EQ(Con().LineText(24), detail.substr(80, 80));
+    EXPECT_EQ(Trimmed(Con().LineText(25)), detail.substr(160));
+}
+
 TEST_F(ScreensTest, EmptyTableShowsOnlyTheStatusLines)
 {
     DrawHeaderAndStatus();
