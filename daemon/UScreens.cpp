@@ -81,9 +81,8 @@ public:
     }
     // True while there is room for another line.
     bool Open() const { return open_; }
-    // Ends a line of the length (a text from column 1) that has been written but for its line end:
-    // with the line end while the line after it is still in the window, else on the last line.
-    // False, writing nothing, when a line of that length does not fit any more.
+    // Whether a line of the length (a text from column 1) still fits: with its line end while the
+    // line after it is in the window too, else as the last line, without one. False: the list ends.
     bool Fits(std::size_t length)
     {
         const int below = static_cast<int>(length / TConsole::Columns);
