@@ -163,6 +163,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FullDisk,
     ::testing::Values(TFullDisk { "SizeLimit", true }, TFullDisk { "FullTmpfs", false }),
     [](const auto& kind) { return std::string(kind.param.Name); });
 
+// The process-id file on a full tmpfs: it is told, and no empty file is left behind.
+class FullDiskPidFile : public FullDisk { };
+
+TEST_P(FullDiskPidFile, NoPidFileThatHoldsNoPidIsLeft)
+{
+    fs::create_directory(dir_ / "full");
+    WriteConfig("PIDPath=" + Path("full") + "\r\n", { SemaphoreEvent("marker", "mark.sh", "marker.txt") });
+    Start({}, [this] { return Prepare(); });
+    if (Wait(1) == kCannotPrepare)
+        GTEST_SKIP() << "no mount namespace for a tmpfs here";
+    ASSERT_TRUE(WaitForText("stdout.txt", "\ncannot create pid file!\n", 30)) << ReadText("stdout.txt");
+    ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\n")) << ReadText("stdout.txt");
+    EXPECT_FALSE(fs::exists(Seen("velkodar.pid")));
+    EXPECT_EQ(EndWithCode(3), 3) << ReadText("stdout.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FullDiskPidFile, ::testing::Values(TFullDisk { "FullTmpfs", false }),
+    [](const auto& kind) { return std::string(kind.param.Name); });
+
 TEST_F(RobustBinary, RereadsThatCannotBeDoneKeepTheConfigurationOrTheEventInError)
 {
     const std::string program = "CfgReadSem=reread.sem\r\nCheckConfig=False\r\n";
