@@ -196,12 +196,19 @@ TEST_F(RobustBinary, RereadsThatCannotBeDoneKeepTheConfigurationOrTheEventInErro
     ASSERT_TRUE(WaitForText("stdout.txt", "error: next start lies beyond year 9999.", 20)) << ReadText("stdout.txt");
     EXPECT_NE(ReadText("velkodar.log").find(" VKD config read.\r\n"), std::string::npos);
 
-    // A configuration gone at a reread keeps the one in use.
+    // A configuration whose read fails after the open (a link to a process's memory), and one
+    // gone at a reread: each keeps the one in use.
+    const std::string kept = " VKD cannot open config file velkodar.cfg, keeping the configuration in use.\r\n";
+    const auto keptLines = [&](std::size_t count) {
+        return PollUntil([&] { return Occurrences(ReadText("velkodar.log"), kept) == count; }, 20);
+    };
+    fs::remove(dir_ / "velkodar.cfg");
+    fs::create_symlink("/proc/self/mem", dir_ / "velkodar.cfg");
+    WriteText("reread.sem", "");
+    ASSERT_TRUE(keptLines(1)) << ReadText("stdout.txt");
     fs::remove(dir_ / "velkodar.cfg");
     WriteText("reread.sem", "");
-    ASSERT_TRUE(WaitForText(
-        "velkodar.log", " VKD cannot open config file velkodar.cfg, keeping the configuration in use.\r\n", 20))
-        << ReadText("stdout.txt");
+    ASSERT_TRUE(keptLines(2)) << ReadText("stdout.txt");
     ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\n")) << ReadText("velkodar.log");
     EXPECT_EQ(EndWithCode(4), 4) << ReadText("stdout.txt");
 }
