@@ -278,8 +278,9 @@ std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon)
     std::unique_ptr<TAsciiIniFile> ini;
     try {
         ini = OpenConfig(daemon.Paths.CfgPathName);
-    } catch (const EIniFileError&) {
-        Trace(1, "  cannot open config file, keeping the configuration in use");
+    } catch (const Exception&) {
+        // Whatever kept the file from being read: an open error, a read error after the open.
+        Trace(1, "  cannot read config file, keeping the configuration in use");
         return std::nullopt;
     }
     if (!ini->FileRead()) {

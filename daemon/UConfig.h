@@ -35,6 +35,6 @@ void CfgReadProofEvents(TEventSlots& table, int count);
 // Reads the daemon's configuration file and puts settings, paths and events in place; logging is
 // enabled again. Raises EIniFileError when the file cannot be opened. The notices of the read.
 std::vector<std::string> LoadConfig(TDaemon& daemon);
-// LoadConfig for a reread: a file that is missing or cannot be opened leaves everything in use
-// and gives nothing.
+// LoadConfig for a reread: a file that is missing or cannot be opened or read leaves everything
+// in use and gives nothing.
 std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon);

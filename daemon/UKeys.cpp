@@ -130,11 +130,17 @@ void ReadConfigAgain(TDaemon& daemon)
     const std::string& semaphore = daemon.Settings.CfgReadSem;
     if (FileFound(semaphore))
         DeleteFileVerbose(semaphore);
-    const auto notices = LoadConfigAgain(daemon);
+    const bool hadEvents = daemon.EventTable.Count() > 0;
+    auto notices = LoadConfigAgain(daemon);
     if (!notices) {
         daemon.Log.Always(
             '!', "cannot open config file " + daemon.Paths.CfgPathName + ", keeping the configuration in use.");
         return;
+    }
+    // Told once, when the events go: the daemon runs on and takes up the next save that has some.
+    if (hadEvents && daemon.EventTable.Count() == 0) {
+        daemon.Log.Always('!', "no event specified... ");
+        notices->push_back("You have no event specified.");
     }
     ShowConfigNotices(daemon, *notices);
     daemon.Log.Line('#', "config read.");

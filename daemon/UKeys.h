@@ -20,6 +20,7 @@ void ScheduleStartEventNow(TDaemon& daemon);
 // becomes LastKey.
 void ShowConfigNotices(TDaemon& daemon, const std::vector<std::string>& notices);
 // Deletes the reread semaphore, reads the configuration again, sorts and redraws. A file that is
-// missing or cannot be opened keeps the configuration in use, with a log line; any other error
-// of the read raises.
+// missing or cannot be opened or read keeps the configuration in use, with a log line; an error
+// of the event checks raises. A read that leaves no event where there were some says so in the
+// log and on the console.
 void ReadConfigAgain(TDaemon& daemon);

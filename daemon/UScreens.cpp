@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kNormalLines = 25;
 constexpr int kLargeLines = 50;
+constexpr int kHeaderLines = 3;
+// Column of the next-start text on an event line.
+constexpr int kNextStartColumn = 40;
 
 struct TGreeting {
     int Day;
@@ -67,11 +70,67 @@ std::string EventNumberText(int n, int count)
     return count > 9 && n < 10 ? " " + text : text;
 }
 
-void WriteDetailLines(const TEvent& event)
+// The event list below the status lines goes down to the window's last line and no further: a
+// line end there would scroll the window, and the activity display writes at fixed places of its
+// first line. Events past the last line stay reachable through the one-event view.
+class TListRoom {
+public:
+    TListRoom()
+        : lastLine_(Con().Lines() - kHeaderLines)
+    {
+    }
+    // True while there is room for another line.
+    bool Open() const { return open_; }
+    // Whether a line of the length (a text from column 1) still fits: with its line end while the
+    // line after it is in the window too, else as the last line, without one. False: the list ends.
+    bool Fits(std::size_t length)
+    {
+        const int below = static_cast<int>(length / TConsole::Columns);
+        open_ = Con().WhereY() + below + 1 <= lastLine_;
+        return open_ || Con().WhereY() + below <= lastLine_;
+    }
+    // Ends the line written after Fits said it fits.
+    void EndLine()
+    {
+        if (open_) {
+            Con().WriteLn();
+            return;
+        }
+        // The last line is shown as drawn, with no line end after it.
+        Con().ShowLines(lastLine_, lastLine_);
+    }
+
+private:
+    int lastLine_;
+    bool open_ = true;
+};
+
+void WriteListLine(TListRoom& room, const std::string& text)
 {
-    TConsole& con = Con();
-    con.WriteLn("  program: " + event.Program + "|type:" + event.Type + "|date:" + DaemonDateText(event.EDate));
-    con.WriteLn("  params : " + event.Parameters);
+    if (!room.Open() || !room.Fits(text.size()))
+        return;
+    Con().Write(text);
+    room.EndLine();
+}
+
+void WriteDetailLines(TListRoom& room, const TEvent& event)
+{
+    WriteListLine(room, "  program: " + event.Program + "|type:" + event.Type + "|date:" + DaemonDateText(event.EDate));
+    WriteListLine(room, "  params : " + event.Parameters);
+}
+
+// The event line: the label and name, then the next-start text from column 40 (over a name that
+// reaches it); false when the window is full.
+bool WriteEventLine(TListRoom& room, const std::string& label, const TEvent& event)
+{
+    const std::string text = event.NextStartText();
+    if (!room.Open() || !room.Fits(kNextStartColumn - 1 + text.size()))
+        return false;
+    Con().Write(label + event.Name);
+    MoveToColumn(kNextStartColumn);
+    Con().Write(text);
+    room.EndLine();
+    return room.Open();
 }
 
 void WriteWaitLines(const TDaemon& daemon)
@@ -230,26 +289,17 @@ void WriteStatus(const TDaemon& daemon)
     con.HoldLines(false);
     con.WriteLn("Last event scheduled: " + status.LastEventName + " at " + status.LastEventTime +
         (status.LastDelay > 0 ? " (Delay " + std::to_string(status.LastDelay) + " min.)." : " (no delay)."));
-    con.Write("Next event: 1: ");
     if (table.Count() < 1 || !table.Get(1)) {
-        con.WriteLn();
+        con.WriteLn("Next event: 1: ");
         return;
     }
-    WriteEventLine(table.At(1));
-    for (int n = 2; n <= table.Count(); ++n) {
+    TListRoom room;
+    WriteEventLine(room, "Next event: 1: ", table.At(1));
+    for (int n = 2; n <= table.Count() && room.Open(); ++n) {
         const TEvent& event = table.At(n);
-        con.Write("Event " + EventNumberText(n, table.Count()) + ": ");
-        WriteEventLine(event);
-        if (status.DetailView)
-            WriteDetailLines(event);
+        if (WriteEventLine(room, "Event " + EventNumberText(n, table.Count()) + ": ", event) && status.DetailView)
+            WriteDetailLines(room, event);
     }
-}
-
-void WriteEventLine(const TEvent& event)
-{
-    Con().Write(event.Name);
-    MoveToColumn(40);
-    Con().WriteLn(event.NextStartText());
 }
 
 void ShowOneEvent(const TDaemon& daemon)

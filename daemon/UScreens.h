@@ -2,12 +2,10 @@
 #pragma once
 
 class TDaemon;
-class TEvent;
 
 void WriteHeader(const TDaemon& daemon);
 void WriteGreeting(int column, int line);
 void WriteStatus(const TDaemon& daemon);
-void WriteEventLine(const TEvent& event);
 void ShowOneEvent(const TDaemon& daemon);
 void ShowKeyHelp(const TDaemon& daemon);
 void ShowInternals(const TDaemon& daemon);

@@ -51,6 +51,12 @@ std::int64_t TimeOfDayMs(std::int64_t ms)
     return ms - DayOfMs(ms) * kMsDay;
 }
 
+// 1 = Sunday .. 7 = Saturday; day zero, 30 December 1899, was a Saturday.
+int WeekdayOfMs(std::int64_t ms)
+{
+    return static_cast<int>((DayOfMs(ms) % 7 + 13) % 7) + 1;
+}
+
 std::int64_t TodayMs()
 {
     return DateTimeToMs(Date());
@@ -76,7 +82,8 @@ TMoment AtReal(std::int64_t real)
 std::int64_t RealOfNoted(TDateTime local, std::int64_t noted)
 {
     const std::int64_t ms = DateTimeToMs(local);
-    if (noted != kNoRealMs && LocalMsOfReal(noted) == ms)
+    // Offsets differ by less than two days: a noted moment further off shows another time.
+    if (noted != kNoRealMs && std::llabs(noted - ms) <= 2 * kMsDay && LocalMsOfReal(noted) == ms)
         return noted;
     return RealMsOfLocal(ms);
 }
@@ -205,10 +212,11 @@ TMoment ApplyDaily(const TEvent& ev, TMoment e, std::int64_t f)
 // A week without an allowed day leaves the moment alone.
 TMoment ApplyWeekdays(const TEvent& ev, TMoment e)
 {
-    if (std::none_of(ev.RunOnDays.begin() + 1, ev.RunOnDays.end(), [](bool b) { return b; }))
+    if (ev.RunOnDays[static_cast<std::size_t>(WeekdayOfMs(e.local))] ||
+        std::none_of(ev.RunOnDays.begin() + 1, ev.RunOnDays.end(), [](bool b) { return b; }))
         return e;
     std::int64_t local = e.local;
-    while (!ev.RunOnDays[static_cast<std::size_t>(DayOfWeek(MsToDateTime(local)))])
+    while (!ev.RunOnDays[static_cast<std::size_t>(WeekdayOfMs(local))])
         local += kMsDay;
     return local == e.local ? e : AtLocal(local);
 }
@@ -349,6 +357,7 @@ void TEvent::ProofConfig()
         Trace(1, "  error: every weekday is false!");
     }
     EDateTime = EDate + ETime;
+    RulesStart = {};
 
     Trace(3, "  proofing / reading DateTimeList");
     std::string found = DateTimeListFile;
@@ -380,9 +389,12 @@ void TEvent::UpdateNextStart()
     // (else a next start later in that minute could never be due again), and the pause after a
     // start decided just before a new minute does not cost the start of that new minute.
     const std::int64_t minute = RealMinute(nowMs);
-    const std::int64_t decided = RealMinute(LastStartRealMs());
-    if (decided == minute || decided == minute - 1)
-        follow = (decided + 1) * kMsMinute;
+    // A local time more than two days from now lies in neither minute (offsets differ by less).
+    if (std::llabs(DateTimeToMs(LastStart) - nowMs) <= 2 * kMsDay) {
+        const std::int64_t decided = RealMinute(LastStartRealMs());
+        if (decided == minute || decided == minute - 1)
+            follow = (decided + 1) * kMsMinute;
+    }
     try {
         CalcNextDateTimeReal(follow);
         ProofDateTime();
@@ -420,23 +432,28 @@ void TEvent::CalcNextDateTimeReal(std::int64_t followRealMs)
     const std::int64_t f = followRealMs;
     const std::int64_t original = DateTimeToMs(EDateTime);
     TMoment e { original, NextStartRealMs() };
-    if (Tracing(3)) {
+    // A list moment stands in for the rules' next start, never moves it.
+    if (RulesStart.ListMs == original)
+        e = { RulesStart.LocalMs, RulesStart.RealMs };
+    const bool tracing = Tracing(3);
+    if (tracing) {
         Trace(3, "Entry: TEvent.CalcNextDateTime, " + Name + " followTime=" + MomentText(LocalMsOfReal(f)));
         Trace(3, "  RunEveryX...");
         Trace(3, "  before: EDateTime=" + MomentText(e.local) + " ETime=" + TimeText(e.local));
     }
     e = ApplyRepeats(*this, e, f);
-    if (Tracing(3))
+    if (tracing)
         Trace(3, "  after: EDateTime=" + MomentText(e.local) + " ETime=" + TimeText(e.local));
     e = ApplyDaily(*this, e, f);
-    e = ApplyWeekdays(*this, e);
-    e = ApplyList(*this, e, f);
-    if (RunAtMonUltimo)
-        e = ApplyMonthEnd(*this, e, f);
+    const TMoment rules = ApplyWeekdays(*this, e);
+    const TMoment listed = ApplyList(*this, rules, f);
+    e = RunAtMonUltimo ? ApplyMonthEnd(*this, listed, f) : listed;
+    const bool listWon = listed.real != rules.real && e.real == listed.real;
+    RulesStart = listWon ? TRulesStart { e.local, rules.local, rules.real } : TRulesStart {};
     if (e.local != original)
         EDateTime = MsToDateTime(e.local);
     EDateTimeReal = e.real;
-    if (Tracing(3))
+    if (tracing)
         Trace(3, "Done: TEvent.CalcNextDateTime, EDateTime=" + MomentText(e.local));
 }
 
@@ -445,8 +462,9 @@ bool TEvent::ProofDateTime()
     if (Tracing(3))
         Trace(3, "Entry: TEvent.ProofDateTime, Event " + Name);
     bool allowed = true;
-    const std::int64_t from = DateTimeToMs(DoNotRunFrom);
-    const std::int64_t until = DateTimeToMs(DoNotRunUntil);
+    const bool bounds = DoNotRunFrom > 0.0 && DoNotRunUntil > 0.0;
+    const std::int64_t from = bounds ? DateTimeToMs(DoNotRunFrom) : 0;
+    const std::int64_t until = bounds ? DateTimeToMs(DoNotRunUntil) : 0;
     if (from > 0 && until > 0) {
         Trace(3, "  entry DoNotRun");
         const std::int64_t e = DateTimeToMs(EDateTime);

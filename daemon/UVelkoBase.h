@@ -68,6 +68,14 @@ public:
     // first occurrence (a time that a change of summer time skips: for the end of the gap).
     std::int64_t EDateTimeReal = kNoRealMs;
     std::int64_t LastStartReal = kNoRealMs;
+    // The rules' own next start (local and real ms) while EDateTime holds the list moment ListMs
+    // that came before it: once that moment is gone the rules go on from their own start.
+    struct TRulesStart {
+        std::int64_t ListMs = kNoRealMs;
+        std::int64_t LocalMs = 0;
+        std::int64_t RealMs = 0;
+    };
+    TRulesStart RulesStart;
 
     // After each configuration read: weekday check (no day allowed and not semaphore-only:
     // paused and in error), EDateTime := EDate + ETime, the date/time list loaded from its file

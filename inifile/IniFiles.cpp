@@ -10,6 +10,8 @@ namespace {
 
 // Longest line the reader keeps; the rest of a longer line is skipped.
 constexpr std::size_t kMaxLine = 255;
+// Room made for the entries of each section read: an event section has 32 keys.
+constexpr std::size_t kParsedEntries = 32;
 constexpr char kCtrlZ = '\x1a';
 
 std::string LowerName(const std::string& name)
@@ -19,19 +21,14 @@ std::string LowerName(const std::string& name)
     return lower;
 }
 
-std::string_view TrimmedView(std::string_view text)
+// The text without its leading and trailing blanks (only character 32 counts).
+std::string_view TrimBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
-}
-
-// The text without its leading and trailing blanks (only character 32 counts).
-std::string TrimBlanks(std::string_view text)
-{
-    return std::string(TrimmedView(text));
 }
 
 // Returns the part before the first separator and removes it and the separator from the text;
@@ -52,8 +49,10 @@ std::string_view SplitToken(std::string_view& text, char separator)
 // Position of the first line end (CR or LF) at or after start, or the text's size.
 std::size_t LineEnd(std::string_view text, std::size_t start)
 {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    return end == std::string_view::npos ? text.size() : end;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    return end;
 }
 
 // Calls handle for each line of the text: lines end at CR LF, CR or LF, Ctrl-Z ends the text,
@@ -113,7 +112,7 @@ bool IniStrToInt(const std::string& text, TIniVariant variant, std::int32_t& val
     std::string_view rest(text);
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     if (setup) {
-        rest = TrimmedView(rest);
+        rest = TrimBlanks(rest);
         if (rest.empty()) {
             value = 0;
             return true;
@@ -261,17 +260,41 @@ void TAsciiIniFile::ParseLine(std::string_view line)
     default: break;
     }
     std::string_view rest = line;
-    std::string key = TrimBlanks(SplitToken(rest, '='));
-    std::string value = TrimBlanks(rest);
+    const std::string_view key = TrimBlanks(SplitToken(rest, '='));
     if (!current_)
         SetCurrentSection(std::string());
-    current_->Append(std::move(key), std::move(value));
+    // Built in place: a section of a configuration's events takes its keys without regrowth.
+    auto& entries = current_->entries_;
+    if (entries.empty())
+        entries.reserve(kParsedEntries);
+    auto& entry = entries.emplace_back();
+    entry.Key.assign(key);
+    entry.Value.assign(TrimBlanks(rest));
+}
+
+std::size_t TAsciiIniFile::TNameHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037u; // FNV-1a over the lower-case letters
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
+    return hash;
+}
+
+bool TAsciiIniFile::TNameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return SameTextAscii(a, b);
 }
 
 TIniSection* TAsciiIniFile::LookupSection(const std::string& name) const
 {
-    const auto it = sectionIndex_.find(LowerName(name));
-    return it == sectionIndex_.end() ? nullptr : it->second;
+    if (lastLookup_ && SameName(name, lastLookupName_))
+        return lastLookup_;
+    const auto it = sectionIndex_.find(std::string_view(name));
+    if (it == sectionIndex_.end())
+        return nullptr;
+    lastLookupName_ = name;
+    lastLookup_ = it->second;
+    return lastLookup_;
 }
 
 TIniSection* TAsciiIniFile::AppendSection(const std::string& name)
@@ -354,6 +377,7 @@ void TAsciiIniFile::EraseSection(const std::string& section)
         currentName_.clear();
     }
     sections_.erase(it);
+    lastLookup_ = nullptr;
     sectionIndex_.erase(LowerName(section));
     for (const auto& [name, rest] : sections_) {
         if (SameName(name, section)) {

@@ -116,8 +116,22 @@ private:
     bool changed_ = false;
     std::string trueString_ = "True";
     std::string falseString_ = "False";
+    // Names hashed and compared as the store compares them, so that any text looks a name up
+    // without a lower-cased copy.
+    struct TNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct TNameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     // Lower-cased name to the first section of that name, kept in step with sections_.
-    std::unordered_map<std::string, TIniSection*> sectionIndex_;
+    std::unordered_map<std::string, TIniSection*, TNameHash, TNameEqual> sectionIndex_;
+    // The section the last lookup found, under the name it was looked up by: readers take the
+    // keys of one section after another. An erase forgets it.
+    mutable std::string lastLookupName_;
+    mutable TIniSection* lastLookup_ = nullptr;
     bool destroyed_ = false;
     bool fileRead_ = false;
 };

@@ -82,7 +82,13 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec)
 
 std::int64_t DateTimeToMs(TDateTime value)
 {
-    return static_cast<std::int64_t>(std::llround(value * kMsPerDay));
+    const double ms = value * kMsPerDay;
+    if (!(std::fabs(ms) < 0x1p62))
+        return static_cast<std::int64_t>(std::llround(ms));
+    // Half away from zero, as llround, without its call: the fraction left is exact.
+    const auto whole = static_cast<std::int64_t>(ms);
+    const double fraction = ms - static_cast<double>(whole);
+    return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
 }
 
 TDateTime MsToDateTime(std::int64_t ms)

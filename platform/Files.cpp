@@ -253,20 +253,27 @@ TReadResult ReadFileContent(const std::string& path, std::string& content)
         close(fd);
         return TReadResult::CannotOpen;
     }
-    char buf[65536];
+    // Straight into the text, with room for the size the file has now and one byte more, so
+    // that the read that finds the end needs no more room.
+    content.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+    size_t length = 0;
     for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
+        if (length == content.size())
+            content.resize(2 * content.size() + 4096);
+        const ssize_t n = read(fd, content.data() + length, content.size() - length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             close(fd);
+            content.clear();
             return TReadResult::ReadError;
         }
         if (n == 0)
             break;
-        content.append(buf, static_cast<size_t>(n));
+        length += static_cast<size_t>(n);
     }
     close(fd);
+    content.resize(length);
     return TReadResult::Ok;
 }
 
@@ -303,8 +310,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
+    struct stat st { };
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const bool written = WriteAll(fd, bytes.data(), bytes.size()) == 0;
-    return close(fd) == 0 && written;
+    const bool ok = close(fd) == 0 && written;
+    // A file emptied or cut short by a full disk holds nothing worth keeping.
+    if (!ok && regular)
+        unlink(path.c_str());
+    return ok;
 }
 
 bool CreatePrivateFile(const std::string& path, const std::string& content)

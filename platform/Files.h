@@ -59,7 +59,8 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // Lines split at CR LF, CR or LF; false when the file cannot be read.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Creates the file or empties an existing one (following a link) and writes the bytes; false when
-// it cannot be opened or a write or the close fails.
+// it cannot be opened or a write or the close fails. A regular file that a write or the close
+// failed on is deleted (the name, a link included), so that no part of it is left.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Creates a new file that no one else can read (mode 0600), never following or replacing an

@@ -1,11 +1,9 @@
 #include "LocalTime.h"
 
 #include <array>
-#include <cstdlib>
+#include <atomic>
 #include <ctime>
 #include <initializer_list>
-#include <mutex>
-#include <string>
 
 namespace {
 
@@ -28,62 +26,48 @@ std::int64_t LookUpOffset(std::int64_t unixSecs)
     return local.tm_gmtoff;
 }
 
-// Offsets kept per quarter hour of real time: a quarter hour that begins and ends with the same
-// offset has it all through, as no zone changes its offset twice within one. The cache is
-// emptied when TZ changes (tests set it), and TZ is then read again.
+// Bumped by ReadZoneAgain: every thread's cache is emptied before its next conversion. It starts
+// above the zero of a new cache, so each cache is filled from the zone at its first use.
+std::atomic<unsigned> zoneGeneration { 1 };
+
+// Offsets kept per slot of 1024 seconds of real time: a slot that begins and ends with the same
+// offset has it all through, as no zone changes its offset twice within 17 minutes. Each thread keeps
+// its own, so a conversion takes no lock; it is plain data, made without a constructor call.
 class TOffsetCache {
 public:
-    // Locks the cache for one conversion.
-    std::unique_lock<std::mutex> Lock()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        const char* tz = std::getenv("TZ");
-        if (!read_ || (tz != nullptr) != tzSet_ || (tz && tz_ != tz)) {
-            tzSet_ = tz != nullptr;
-            tz_ = tz ? tz : "";
-            read_ = true;
-            tzset();
-            slots_.fill(TSlot {});
-        }
-        return lock;
-    }
-    // The caller holds the lock.
     std::int64_t OffsetAt(std::int64_t unixSecs)
     {
-        const std::int64_t index = FloorDiv(unixSecs, kSlotSecs);
+        const unsigned generation = zoneGeneration.load(std::memory_order_acquire);
+        if (generation != generation_) {
+            generation_ = generation;
+            slots_.fill(TSlot { INT64_MIN, 0, false });
+        }
+        const std::int64_t index = unixSecs >> kSlotShift; // rounds down, also before 1970
         TSlot& slot = slots_[static_cast<std::size_t>(index & (kSlots - 1))];
-        if (slot.index != index) {
-            const std::int64_t first = LookUpOffset(index * kSlotSecs);
-            slot = { index, first, LookUpOffset(index * kSlotSecs + kSlotSecs - 1) == first };
+        if (slot.index != index) [[unlikely]] {
+            const std::int64_t begin = index << kSlotShift;
+            const std::int64_t first = LookUpOffset(begin);
+            slot = { index, first, LookUpOffset(begin + (std::int64_t { 1 } << kSlotShift) - 1) == first };
         }
         return slot.uniform ? slot.offset : LookUpOffset(unixSecs);
     }
 
 private:
-    static constexpr std::int64_t kSlotSecs = 900;
+    static constexpr int kSlotShift = 10;
     static constexpr std::size_t kSlots = 256;
     struct TSlot {
-        std::int64_t index = INT64_MIN;
-        std::int64_t offset = 0;
-        bool uniform = false;
+        std::int64_t index;
+        std::int64_t offset;
+        bool uniform;
     };
-    std::mutex mutex_;
-    bool read_ = false;
-    bool tzSet_ = false;
-    std::string tz_;
-    std::array<TSlot, kSlots> slots_ {};
+    unsigned generation_;
+    std::array<TSlot, kSlots> slots_;
 };
-
-// Made on first use: clocks of other units' static objects convert times at their start.
-TOffsetCache& Offsets()
-{
-    static TOffsetCache cache;
-    return cache;
-}
 
 std::int64_t OffsetAt(std::int64_t unixSecs)
 {
-    return Offsets().OffsetAt(unixSecs);
+    thread_local TOffsetCache cache;
+    return cache.OffsetAt(unixSecs);
 }
 
 struct TOccurrences {
@@ -100,7 +84,7 @@ TOccurrences Occurrences(std::int64_t localSecs)
     TOccurrences o;
     for (const std::int64_t offset : { before, after }) {
         const std::int64_t t = localSecs - offset;
-        if (OffsetAt(t) != offset || (o.count > 0 && t == o.first))
+        if ((o.count > 0 && t == o.first) || OffsetAt(t) != offset)
             continue;
         if (o.count == 0 || t < o.first)
             o.first = t;
@@ -133,7 +117,6 @@ std::int64_t EndOfGap(std::int64_t localSecs)
 
 std::int64_t RealOfLocal(std::int64_t localMs, bool last)
 {
-    const auto lock = Offsets().Lock();
     const std::int64_t local = localMs - kUnixEpochMs;
     const std::int64_t secs = FloorDiv(local, 1000);
     const std::int64_t rest = local - secs * 1000;
@@ -147,7 +130,6 @@ std::int64_t RealOfLocal(std::int64_t localMs, bool last)
 
 std::int64_t LocalMsOfReal(std::int64_t realMs)
 {
-    const auto lock = Offsets().Lock();
     const std::int64_t secs = FloorDiv(realMs - kUnixEpochMs, 1000);
     return realMs + OffsetAt(secs) * 1000;
 }
@@ -160,4 +142,10 @@ std::int64_t RealMsOfLocal(std::int64_t localMs)
 std::int64_t LastRealMsOfLocal(std::int64_t localMs)
 {
     return RealOfLocal(localMs, true);
+}
+
+void ReadZoneAgain()
+{
+    tzset();
+    zoneGeneration.fetch_add(1, std::memory_order_acq_rel);
 }

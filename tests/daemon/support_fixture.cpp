@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "DateUtils.h"
+#include "LocalTime.h"
 #include "TextFiles.h"
 #include "UReports.h"
 #include "UVelkoBase.h"
@@ -26,6 +27,8 @@ EnvRestore::~EnvRestore()
         setenv(name_.c_str(), old_->c_str(), 1);
     else
         unsetenv(name_.c_str());
+    if (name_ == "TZ")
+        ReadZoneAgain();
 }
 
 void DaemonFixture::SetUp()

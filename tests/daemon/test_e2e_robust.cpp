@@ -163,6 +163,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FullDisk,
     ::testing::Values(TFullDisk { "SizeLimit", true }, TFullDisk { "FullTmpfs", false }),
     [](const auto& kind) { return std::string(kind.param.Name); });
 
+// The process-id file on a full tmpfs: it is told, and no empty file is left behind.
+class FullDiskPidFile : public FullDisk { };
+
+TEST_P(FullDiskPidFile, NoPidFileThatHoldsNoPidIsLeft)
+{
+    fs::create_directory(dir_ / "full");
+    WriteConfig("PIDPath=" + Path("full") + "\r\n", { SemaphoreEvent("marker", "mark.sh", "marker.txt") });
+    Start({}, [this] { return Prepare(); });
+    if (Wait(1) == kCannotPrepare)
+        GTEST_SKIP() << "no mount namespace for a tmpfs here";
+    ASSERT_TRUE(WaitForText("stdout.txt", "\ncannot create pid file!\n", 30)) << ReadText("stdout.txt");
+    ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\n")) << ReadText("stdout.txt");
+    EXPECT_FALSE(fs::exists(Seen("velkodar.pid")));
+    EXPECT_EQ(EndWithCode(3), 3) << ReadText("stdout.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FullDiskPidFile, ::testing::Values(TFullDisk { "FullTmpfs", false }),
+    [](const auto& kind) { return std::string(kind.param.Name); });
+
 TEST_F(RobustBinary, RereadsThatCannotBeDoneKeepTheConfigurationOrTheEventInError)
 {
     const std::string program = "CfgReadSem=reread.sem\r\nCheckConfig=False\r\n";
@@ -177,12 +196,19 @@ TEST_F(RobustBinary, RereadsThatCannotBeDoneKeepTheConfigurationOrTheEventInErro
     ASSERT_TRUE(WaitForText("stdout.txt", "error: next start lies beyond year 9999.", 20)) << ReadText("stdout.txt");
     EXPECT_NE(ReadText("velkodar.log").find(" VKD config read.\r\n"), std::string::npos);
 
-    // A configuration gone at a reread keeps the one in use.
+    // A configuration whose read fails after the open (a link to a process's memory), and one
+    // gone at a reread: each keeps the one in use.
+    const std::string kept = " VKD cannot open config file velkodar.cfg, keeping the configuration in use.\r\n";
+    const auto keptLines = [&](std::size_t count) {
+        return PollUntil([&] { return Occurrences(ReadText("velkodar.log"), kept) == count; }, 20);
+    };
+    fs::remove(dir_ / "velkodar.cfg");
+    fs::create_symlink("/proc/self/mem", dir_ / "velkodar.cfg");
+    WriteText("reread.sem", "");
+    ASSERT_TRUE(keptLines(1)) << ReadText("stdout.txt");
     fs::remove(dir_ / "velkodar.cfg");
     WriteText("reread.sem", "");
-    ASSERT_TRUE(WaitForText(
-        "velkodar.log", " VKD cannot open config file velkodar.cfg, keeping the configuration in use.\r\n", 20))
-        << ReadText("stdout.txt");
+    ASSERT_TRUE(keptLines(2)) << ReadText("stdout.txt");
     ASSERT_TRUE(StartBySemaphore("marker.txt", "ran\n")) << ReadText("velkodar.log");
     EXPECT_EQ(EndWithCode(4), 4) << ReadText("stdout.txt");
 }

@@ -208,4 +208,82 @@ TEST_F(SimulatedYear, EveryStartInItsMinuteOnceAndNeverInAWindow)
     }
 }
 
+// A list moment before the rules' next start: after its start the rules' own starts follow,
+// none of them lost or moved, and no list moment that is gone comes back. Two days from Sunday
+// 3 January 2027, the list moment at 3:15 am that Sunday.
+struct ListStartCase {
+    const char* name;
+    std::function<void(TEvent&)> rules;
+    std::vector<TDateTime> starts;
+    const char* textAfterListStart;
+};
+
+TEST_F(SimulatedYear, AfterAListStartTheRulesStartsFollow)
+{
+    const TDateTime sunday = At(2027, 1, 3);
+    const auto noon = [sunday](int days, bool daily, std::vector<int> weekdays) {
+        return [sunday, days, daily, weekdays](TEvent& e) {
+            e.RunDaily = daily;
+            e.EDate = sunday;
+            e.ETime = EncodeTime(12, 0, 0);
+            e.RunOnDays.fill(false);
+            for (int d : weekdays)
+                e.RunOnDays[static_cast<std::size_t>(d)] = true;
+            e.RunEveryXDay = days;
+        };
+    };
+    const std::vector<int> workdays = { 2, 3, 4, 5, 6 };
+    const std::vector<int> everyDay = { 1, 2, 3, 4, 5, 6, 7 };
+    const TDateTime listMoment = sunday + EncodeTime(3, 15, 0);
+    const std::vector<ListStartCase> cases = {
+        { "12:00 pm, Monday to Friday", noon(0, false, workdays), { listMoment, At(2027, 1, 4, 12) },
+            "at 12:00 pm tomorrow." },
+        { "12:00 pm, every day allowed", noon(0, false, everyDay), { listMoment, At(2027, 1, 3, 12) },
+            "at 12:00 pm today." },
+        { "daily at 12:00 pm, Monday to Friday", noon(0, true, workdays), { listMoment, At(2027, 1, 4, 12) },
+            "at 12:00 pm tomorrow." },
+        { "every day at 12:00 pm", noon(1, false, everyDay), { listMoment, At(2027, 1, 3, 12), At(2027, 1, 4, 12) },
+            "at 12:00 pm today." },
+        { "every 4 hours from 2:00 am",
+            [sunday](TEvent& e) {
+                e.RunDaily = false;
+                e.EDate = sunday;
+                e.ETime = EncodeTime(2, 0, 0);
+                e.RunEveryXHour = 4;
+            },
+            {}, "at 6:00 am today." },
+    };
+    WriteFile("e1list.vkd", "01/03/27 3:15:00 am\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TDateTime> expected = c.starts;
+        if (expected.empty()) {
+            for (int h = 2; h < 48; h += 4)
+                expected.push_back(sunday + h / 24.0);
+            expected.insert(expected.begin() + 1, listMoment);
+        }
+        SetNow(sunday + EncodeTime(0, 0, 2));
+        TEvent e;
+        c.rules(e);
+        e.DateTimeListFile = "e1list.vkd";
+        e.ProofConfig();
+        e.UpdateNextStart();
+        std::vector<std::int64_t> starts;
+        std::string afterListStart;
+        for (const TDateTime end = sunday + 2; Now() < end; clock_.Advance(6000)) {
+            if (!e.Schedule(daemon_.Log))
+                continue;
+            starts.push_back(MinuteOf(Now()));
+            e.UpdateNextStart();
+            if (starts.back() == MinuteOf(listMoment))
+                afterListStart = e.NextStartText();
+        }
+        EXPECT_EQ(afterListStart, c.textAfterListStart);
+        std::vector<std::int64_t> want;
+        for (TDateTime t : expected)
+            want.push_back(MinuteOf(t));
+        EXPECT_EQ(starts, want);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "FileWatch.h"
 #include "Files.h"
 #include "IniFiles.h"
+#include "LocalTime.h"
 #include "TextFiles.h"
 #include "UConfig.h"
 #include "UDaemon.h"
@@ -331,6 +332,7 @@ TEST_P(ZoneJumpTest, OnlyAMoveOfTheRealClockIsAJump)
 {
     const TZoneJumpCase& c = GetParam();
     setenv("TZ", c.Zone, 1);
+    ReadZoneAgain();
     clock_.SetRealMs(DateTimeToMs(c.ChangeUtc) - 30 * 60000);
     BeginSchedule(daemon_, state_);
     RunPasses(600, 6000); // half an hour before the change to half an hour after it
@@ -560,9 +562,10 @@ TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
     }
 }
 
-// A reread that cannot open the file keeps the configuration in use, whatever the moment the
-// file went: before the change test, at the store's own probe, or between its test and its open.
-TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
+// A reread that cannot read the file keeps the configuration in use, whatever the moment the
+// file went: before the change test, at the store's own probe, or between its test and its open;
+// or its read fails after the open.
+TEST_F(ConfigChangeTest, AConfigurationThatCannotBeReadAtARereadIsKept)
 {
     struct Case {
         const char* Name;
@@ -573,6 +576,8 @@ TEST_F(ConfigChangeTest, AConfigurationThatCannotBeOpenedAtARereadIsKept)
         { "a directory in its place", [](const std::string& p) { fs::remove(p), fs::create_directory(p); }, false },
         { "missing at the store's probe", [](const std::string& p) { fs::remove(p); }, false },
         { "deleted between the store's test and its open", [](const std::string& p) { fs::remove(p); }, true },
+        { "a link to a file whose read fails after the open",
+            [](const std::string& p) { fs::remove(p), fs::create_symlink("/proc/self/mem", p); }, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -620,6 +625,38 @@ TEST_F(MainLoopTest, RereadSemaphoreIsDeletedWhenAChangeCausedTheReread)
     RunPass(daemon_, state_);
     EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
     EXPECT_EQ(CountLog("config read."), 1);
+}
+
+TEST_F(MainLoopTest, ARereadThatLeavesNoEventSaysSoOnceAndTheNextGoodSaveIsTakenUp)
+{
+    const std::string sem = "[program]\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n";
+    ReadConfig(sem + kIdleConfig);
+    settings_.CheckConfig = false;
+    bool shown = false;
+    clock_.OnSleep([&](TTestClock&) { shown = shown || ScreenShows("You have no event specified."); });
+    for (const std::string empty : { "[Events]\r\nNoOfEvents=-1\r\n", "\x01\x02garbage\r\n" }) {
+        SCOPED_TRACE(empty);
+        WriteFile("velkodar.cfg", sem + empty);
+        WriteFile("reread.sem", "");
+        shown = false;
+        RunPass(daemon_, state_);
+        EXPECT_EQ(daemon_.EventTable.Count(), 0);
+        EXPECT_EQ(CountLog("no event specified... "), 1);
+        EXPECT_TRUE(shown);
+        shown = false;
+        for (int again = 0; again < 2; ++again) {
+            WriteFile("reread.sem", "");
+            EXPECT_NO_THROW(RunPass(daemon_, state_));
+        }
+        EXPECT_EQ(CountLog("no event specified... "), 1) << "said once";
+        EXPECT_FALSE(shown);
+        WriteFile("velkodar.cfg", sem + kIdleConfig);
+        WriteFile("reread.sem", "");
+        RunPass(daemon_, state_);
+        ASSERT_EQ(daemon_.EventTable.Count(), 1);
+        EXPECT_EQ(daemon_.EventTable.At(1).Name, "idle");
+        fs::remove(PathOf("velkodar.log"));
+    }
 }
 
 // ---- End semaphore ----

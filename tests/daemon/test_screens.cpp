@@ -4,9 +4,11 @@
 
 #include "Clock.h"
 #include "DateUtils.h"
+#include "UMainLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -303,21 +305,117 @@ INSTANTIATE_TEST_SUITE_P(Screens, LongNameTest,
         LongNameCase { "Column11Reaches40", 12, 2, 30, 11 }, LongNameCase { "TwoDigitsReaches40", 12, 11, 30, 11 }),
     [](const auto& caseInfo) { return std::string(caseInfo.param.Label); });
 
-TEST_F(ScreensTest, ListLongerThanTheWindowScrollsOnlyTheWindow)
+struct LongListCase {
+    int Lines; // 25 or 50
+    bool Detail;
+    int Count;
+};
+
+void PrintTo(const LongListCase& c, std::ostream* os)
 {
-    AddEvents(22);
+    *os << c.Lines << " lines, " << (c.Detail ? "detail view, " : "") << c.Count << " events";
+}
+
+class LongListTest : public ScreensTest, public ::testing::WithParamInterface<LongListCase> {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        settings_.SmallScreen = GetParam().Lines == 25;
+        settings_.LargeScreen = !settings_.SmallScreen;
+        status_.DetailView = GetParam().Detail;
+        for (int n = 1; n <= GetParam().Count; ++n) {
+            TEvent& event = AddEvent("ev" + std::to_string(n));
+            event.Program = "p" + std::to_string(n);
+            event.EDate = EncodeDate(2027, 1, 1);
+        }
+    }
+    // The list's lines after "Next event", as far as they go.
+    std::vector<std::string> ListLines() const
+    {
+        std::vector<std::string> lines;
+        const int count = GetParam().Count;
+        for (int n = 2; n <= count; ++n) {
+            lines.push_back(AtColumn(
+                "Event " + std::string(count > 9 && n < 10 ? " " : "") + std::to_string(n) + ": ev" + std::to_string(n),
+                40, kSemOnly));
+            if (GetParam().Detail) {
+                lines.push_back("  program: p" + std::to_string(n) + "|type:f|date:01/01/27");
+                lines.push_back("  params :");
+            }
+        }
+        return lines;
+    }
+};
+
+// The list stops at the window's last line: nothing scrolls, and the date, time and activity
+// mark go to their places on the status line, on the screen and in the plain output.
+TEST_P(LongListTest, TheListStopsAtTheWindowsLastLineAndNothingScrolls)
+{
+    std::string plain;
+    Con().UseBackend(MakePlainBackend([&](const std::string& text) {
+        plain += text;
+        return true;
+    }));
+    clock_.Set(EncodeDate(2027, 1, 3) + EncodeTime(10, 0, 0));
+    DrawHeaderAndStatus();
+    ShowActivity(daemon_);
+    Con().UseMemoryBackend();
+
+    const int lines = GetParam().Lines;
+    ASSERT_EQ(Con().Lines(), lines);
+    const std::string status = Con().LineText(4);
+    EXPECT_EQ(status.substr(0, 20), "Date: Su 01/03/27   ");
+    EXPECT_EQ(status.substr(39, 13), "Time: 10:00 a");
+    EXPECT_EQ(status.substr(59, 13), "Activity: [|]");
+    EXPECT_EQ(Trimmed(Con().LineText(5)), "Last event scheduled: none at <no time> (no delay).");
+    EXPECT_EQ(Trimmed(Con().LineText(6)), AtColumn("Next event: 1: ev1", 40, kSemOnly));
+    const std::vector<std::string> list = ListLines();
+    for (int line = 7; line <= lines; ++line) {
+        const std::size_t index = static_cast<std::size_t>(line - 7);
+        EXPECT_EQ(Trimmed(Con().LineText(line)), index < list.size() ? list[index] : "") << "line " << line;
+    }
+
+    std::vector<std::string> shown;
+    for (std::size_t start = 0, end; start < plain.size(); start = end + 1) {
+        end = plain.find('\n', start);
+        shown.push_back(plain.substr(start, end - start));
+    }
+    const auto dated =
+        std::find_if(shown.begin(), shown.end(), [](const std::string& l) { return l.starts_with("Date: "); });
+    ASSERT_NE(dated, shown.end()) << plain;
+    EXPECT_EQ(dated->substr(0, 20), "Date: Su 01/03/27   ");
+    for (const std::string& line : shown)
+        EXPECT_TRUE(line.find("Date: ") == std::string::npos || line.starts_with("Date: ")) << line;
+    const std::size_t rows = std::min(list.size(), static_cast<std::size_t>(lines - 6));
+    for (std::size_t i = 0; i < rows; ++i)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), list[i]), shown.end()) << list[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LongListTest,
+    ::testing::Values(LongListCase { 25, false, 19 }, LongListCase { 25, false, 20 }, LongListCase { 25, false, 22 },
+        LongListCase { 25, false, 99 }, LongListCase { 25, true, 7 }, LongListCase { 25, true, 8 },
+        LongListCase { 25, true, 99 }, LongListCase { 50, false, 45 }, LongListCase { 50, false, 99 },
+        LongListCase { 50, true, 16 }, LongListCase { 50, true, 99 }));
+
+// Detail lines that wrap: the last one that fits ends on the window's last line, without a line
+// end; nothing scrolls.
+TEST_F(ScreensTest, AWrappedLineAtTheWindowsEndEndsTheListThere)
+{
+    status_.DetailView = true;
+    const std::string program(150, 'p');
+    for (int n = 1; n <= 30; ++n)
+        AddEvent("ev" + std::to_string(n)).Program = program;
     DrawHeaderAndStatus();
 
-    EXPECT_EQ(Trimmed(Con().LineText(1).substr(0, 39)), "Velkodar 2.0beta3");
-    EXPECT_EQ(Trimmed(Con().LineText(2)), "No. of Events: 22");
-    EXPECT_EQ(Con().LineText(3)[0], kHorizontalLine);
-    EXPECT_FALSE(ScreenShows("Date: "));
-    EXPECT_FALSE(ScreenShows("Last event scheduled"));
-    const auto lines = ScreenLines();
-    // The last event stands on the window's last line but one: the line end after it scrolled.
-    EXPECT_EQ(lines[23].substr(0, 14), "Event 22: ev22");
-    EXPECT_EQ(lines[24], "");
-    EXPECT_EQ(lines[22].substr(0, 14), "Event 21: ev21");
+    EXPECT_EQ(Con().LineText(4).substr(0, 6), "Date: ");
+    EXPECT_EQ(Con().LineText(5).substr(0, 21), "Last event scheduled:");
+    // Each event takes five lines: its line, three of the program, one of the parameters.
+    EXPECT_EQ(Con().LineText(22).substr(0, 14), "Event  5: ev5 ");
+    const std::string detail = "  program: " + program + "|type:f|date:12/29/99";
+    EXPECT_EQ(Con().LineText(23), detail.substr(0, 80));
+    EXPECT_EQ(Con().LineText(24), detail.substr(80, 80));
+    EXPECT_EQ(Trimmed(Con().LineText(25)), detail.substr(160));
 }
 
 TEST_F(ScreensTest, EmptyTableShowsOnlyTheStatusLines)

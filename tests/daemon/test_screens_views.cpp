@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CountrySettings.h"
 #include "DateUtils.h"
+#include "LocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ protected:
         if (tz)
             oldTz_ = tz;
         setenv("TZ", "UTC0", 1);
-        tzset();
+        ReadZoneAgain();
         status_.StartTime = EncodeDate(2024, 3, 20) + EncodeTime(8, 0, 0);
         paths_.WorkDir = "/srv/vkd";
         paths_.CfgPathName = "/srv/vkd/velkodar.cfg";
@@ -193,7 +194,7 @@ protected:
             setenv("TZ", oldTz_->c_str(), 1);
         else
             unsetenv("TZ");
-        tzset();
+        ReadZoneAgain();
         ScreensTest::TearDown();
     }
 

@@ -1,6 +1,7 @@
 #include "DaemonFixture.h"
 
 #include "Console.h"
+#include "FileSizeLimit.h"
 #include "UDaemon.h"
 #include "UEnd.h"
 #include "UStartup.h"
@@ -105,6 +106,17 @@ TEST_F(StartupSteps, PidFileFailureIsReportedAndStartGoesOn)
     EXPECT_NO_THROW(CreatePIDFile(daemon_));
     EXPECT_TRUE(ScreenShows("cannot create pid file!"));
     EXPECT_EQ(LogTexts(), std::vector<std::string> { "cannot create pid file!" });
+}
+
+TEST_F(StartupSteps, PidFileThatCannotBeWrittenIsNotLeftEmpty)
+{
+    status_.ProcessId = 4711;
+    {
+        const TFileSizeLimit full;
+        EXPECT_NO_THROW(CreatePIDFile(daemon_));
+    }
+    EXPECT_TRUE(ScreenShows("cannot create pid file!"));
+    EXPECT_FALSE(std::filesystem::exists(paths_.PIDPathName));
 }
 
 TEST_F(StartupSteps, FailedLogCreationSwitchesLoggingOff)

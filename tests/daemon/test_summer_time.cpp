@@ -148,6 +148,7 @@ protected:
         EventFixture::SetUp();
         SetCountry(Settings24());
         setenv("TZ", GetParam().tz, 1);
+        ReadZoneAgain();
     }
 
     // Starts as real minutes from the change.

@@ -1,4 +1,5 @@
 // Names taken on disk and whole-file writes.
+#include "FileSizeLimit.h"
 #include "Files.h"
 #include "TempDir.h"
 
@@ -78,6 +79,17 @@ TEST_F(FilesTest, WriteWholeFileFailsWhenItCannotOpenOrWrite)
     for (const std::string& path :
         { PathOf("dir"), PathOf("missing/below"), PathOf("file/below"), std::string(), std::string("/dev/full") })
         EXPECT_FALSE(WriteWholeFile(path, "x")) << path;
+}
+
+TEST_F(FilesTest, WriteWholeFileLeavesNoFileThatAWriteFailedOn)
+{
+    {
+        const TFileSizeLimit full;
+        EXPECT_FALSE(WriteWholeFile(PathOf("new"), "4711\r\n"));
+        EXPECT_FALSE(WriteWholeFile(PathOf("file"), "4711\r\n"));
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "new"));
+    EXPECT_FALSE(fs::exists(dir_ / "file"));
 }
 
 } // namespace

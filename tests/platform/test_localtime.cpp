@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -30,8 +33,13 @@ protected:
             setenv("TZ", old_->c_str(), 1);
         else
             unsetenv("TZ");
+        ReadZoneAgain();
     }
-    static void Zone(const char* tz) { setenv("TZ", tz, 1); }
+    static void Zone(const char* tz)
+    {
+        setenv("TZ", tz, 1);
+        ReadZoneAgain();
+    }
 
 private:
     std::optional<std::string> old_;
@@ -78,6 +86,36 @@ TEST_F(ZoneTest, LocalTimesToRealMomentsAndBack)
             EXPECT_EQ(LocalMsOfReal(c.first), c.local);
         EXPECT_EQ(LocalMsOfReal(c.last), inGap ? LocalMsOfReal(c.first) : c.local);
     }
+}
+
+// Each thread keeps its own offsets: a zone read again reaches a thread that converted before.
+TEST_F(ZoneTest, AZoneReadAgainReachesEveryThread)
+{
+    const std::int64_t summer = Ms(2024, 7, 1, 12, 0);
+    Zone("Europe/Berlin");
+    std::int64_t before = 0, after = 0;
+    std::mutex mutex;
+    std::condition_variable step;
+    bool converted = false, zoneChanged = false;
+    std::thread other([&] {
+        const std::int64_t first = RealMsOfLocal(summer);
+        std::unique_lock lock(mutex);
+        before = first;
+        converted = true;
+        step.notify_all();
+        step.wait(lock, [&] { return zoneChanged; });
+        after = RealMsOfLocal(summer);
+    });
+    {
+        std::unique_lock lock(mutex);
+        step.wait(lock, [&] { return converted; });
+        Zone("America/New_York");
+        zoneChanged = true;
+        step.notify_all();
+    }
+    other.join();
+    EXPECT_EQ(before, Ms(2024, 7, 1, 10, 0));
+    EXPECT_EQ(after, Ms(2024, 7, 1, 16, 0));
 }
 
 TEST_F(ZoneTest, TestClockKeepsRealTimeAcrossAChange)
