@@ -2,7 +2,10 @@
 #pragma once
 
 class TDaemon;
+namespace velkodar {
 class TEvent;
+}
+using velkodar::TEvent;
 
 void WriteHeader(const TDaemon& daemon);
 void WriteGreeting(int column, int line);
