@@ -1,12 +1,14 @@
 #include "uconfig.h"
 
 #include "AsciiCase.h"
+#include "CfgFormat.h"
 #include "Errors.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "Paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr std::size_t MaxLineLength = 255;
+namespace Cfg = CfgFormat;
+using Cfg::MaxLineLength;
 
 // One key a save writes, with its value as text.
 struct TKeyWrite {
@@ -30,28 +33,36 @@ std::string BoolText(bool value)
 
 // --- Load ---
 
-TSetupDateTime ReadTime(TAsciiIniFile& ini, const std::string& section, const std::string& key)
+// A number as the daemon reads it, so that a save writes back what the daemon used; an empty
+// value is 0, as the store reads it for the editor.
+std::int32_t ReadNumber(TAsciiIniFile& ini, const std::string& section, const std::string& key, std::int32_t def)
 {
-    try {
-        return SetupStrToTime(ini.ReadString(section, key, ""));
-    } catch (const EConvertError&) {
-        return 0.0L;
-    }
+    if (ini.ReadString(section, key, "?").empty())
+        return 0;
+    return Cfg::ReadStrictInteger(ini, section, key, def);
 }
 
-// A missing, empty or unreadable date gives what the text of date 0 reads back as, so that a
-// save and a later load agree on it.
-TSetupDateTime ReadDate(TAsciiIniFile& ini, const std::string& section, const std::string& key)
+// A time key as the daemon reads it, 0 ("not set") when it cannot; its text is kept.
+TSetupDateTime ReadTime(
+    TAsciiIniFile& ini, const std::string& section, const std::string& key, std::optional<std::string>& read)
 {
-    const std::string dayZero = SetupDateText(0.0L);
-    try {
-        return SetupStrToDate(ini.ReadString(section, key, dayZero));
-    } catch (const EConvertError&) {
-        return SetupStrToDate(dayZero);
-    }
+    if (ini.ReadString(section, key, "?") == ini.ReadString(section, key, "!"))
+        read = ini.ReadString(section, key, "");
+    return static_cast<TSetupDateTime>(Cfg::ReadTimeKey(ini, section, key).value_or(0.0));
 }
 
-void LoadKillList(TMainControls& c, const TShowMessage& showMessage)
+// A date key as the daemon reads it (a missing key is the daemon's day 0), 0 when it cannot;
+// its text is kept.
+TSetupDateTime ReadDate(
+    TAsciiIniFile& ini, const std::string& section, const std::string& key, std::optional<std::string>& read)
+{
+    if (ini.ReadString(section, key, "?") == ini.ReadString(section, key, "!"))
+        read = ini.ReadString(section, key, "");
+    const std::optional<TDateTime> date = Cfg::ReadDateKey(ini, section, key);
+    return date ? DaemonToSetup(*date) : 0.0L;
+}
+
+void LoadKillList(TSetup& setup, TMainControls& c, const TShowMessage& showMessage)
 {
     std::vector<std::string> lines;
     if (!ReadTextLines(c.EdShutdownKillListFile, lines)) {
@@ -61,14 +72,32 @@ void LoadKillList(TMainControls& c, const TShowMessage& showMessage)
     c.LBKill.clear();
     for (const std::string& line : lines)
         AddKillName(c.LBKill, line);
+    setup.KillListRead = std::move(lines);
+    setup.KillListReadFrom = c.EdShutdownKillListFile;
+}
+
+// The kill list file's bytes of a save: the lines as read, in their order and repeats, while
+// the list shows just them; else the list's entries.
+std::string KillListToWrite(const TSetup& setup, const TMainControls& c)
+{
+    std::vector<std::string> shown;
+    for (const std::string& line : setup.KillListRead)
+        AddKillName(shown, line);
+    const bool asRead = setup.KillListReadFrom == c.EdShutdownKillListFile && shown == c.LBKill;
+    return KillListText(asRead ? setup.KillListRead : c.LBKill);
+}
+
+bool SameMoment(TSetupDateTime a, TSetupDateTime b)
+{
+    return std::llround(a * 86400000.0L) == std::llround(b * 86400000.0L);
 }
 
 void LoadScreen(TAsciiIniFile& ini, TMainControls& c)
 {
-    c.CBTextColor = ini.ReadInteger("screen", "TextColor", 7);
-    c.CBInfoColor = ini.ReadInteger("screen", "InfoColor", 14);
-    c.CBWarnColor = ini.ReadInteger("screen", "WarnColor", 12);
-    c.CBBackColor = ini.ReadInteger("screen", "BackColor", 1);
+    c.CBTextColor = ReadNumber(ini, Cfg::Screen, Cfg::TextColor, 7);
+    c.CBInfoColor = ReadNumber(ini, Cfg::Screen, Cfg::InfoColor, 14);
+    c.CBWarnColor = ReadNumber(ini, Cfg::Screen, Cfg::WarnColor, 12);
+    c.CBBackColor = ReadNumber(ini, Cfg::Screen, Cfg::BackColor, 1);
     // One radio group: when both keys are set, the large mode wins.
     c.RBScreenS = ini.ReadBool("screen", "SmallScreen", false);
     c.RBScreenL = ini.ReadBool("screen", "LargeScreen", false);
@@ -79,14 +108,14 @@ void LoadScreen(TAsciiIniFile& ini, TMainControls& c)
 
 void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TShowMessage& showMessage)
 {
-    const std::int32_t signTime = ini.ReadInteger("program", "signtime", 0);
+    const std::int32_t signTime = ReadNumber(ini, Cfg::Program, Cfg::SignTime, 0);
     c.EdSignTime = std::to_string(signTime);
     c.ChbSignTime = signTime > 0;
     c.CBEditor = ini.ReadString("program", "editor", "tedit.exe");
     c.ChBCheckConfig = ini.ReadBool("program", "CheckConfig", true);
 
-    setup.MainTop = ini.ReadInteger("positions", "maintop", 0);
-    setup.MainLeft = ini.ReadInteger("positions", "mainleft", 0);
+    setup.MainTop = ReadNumber(ini, Cfg::Positions, Cfg::MainTop, 0);
+    setup.MainLeft = ReadNumber(ini, Cfg::Positions, Cfg::MainLeft, 0);
     setup.StoredTop = setup.MainTop;
     setup.StoredLeft = setup.MainLeft;
 
@@ -99,7 +128,7 @@ void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TSho
     c.EdPIDPath = ini.ReadString("program", "PIDPath", setup.WorkDir);
 
     c.EdShutdownKillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
-    LoadKillList(c, showMessage);
+    LoadKillList(setup, c, showMessage);
     c.ChBShutdown = ini.ReadBool("shutdown", "Shutdown", false);
     c.EdKillPrg = ini.ReadString("shutdown", "KillProgram", "kill.exe");
     c.EdKillPrgParam = ini.ReadString("shutdown", "KillParameter", "");
@@ -115,56 +144,44 @@ void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TSho
     c.ChBEmailLog = ini.ReadBool("internet", "EmailLog", false);
 }
 
-std::string EventSection(int n)
-{
-    return "Event " + std::to_string(n);
-}
+using Cfg::EventSection;
 
 std::unique_ptr<TEvent> LoadEvent(const TSetup& setup, TAsciiIniFile& ini, int n)
 {
     const std::string s = EventSection(n);
     auto e = std::make_unique<TEvent>();
-    e->Name = ini.ReadString(s, "Name", "namedefault");
-    e->Program = ini.ReadString(s, "Program", "");
-    e->Parameters = ini.ReadString(s, "Parameters", "");
-    e->Type = ini.ReadString(s, "Type", "f");
-    e->RunEveryXMin = ini.ReadInteger(s, "RunEveryXMin", 0);
-    e->RunEveryXHour = ini.ReadInteger(s, "RunEveryXHour", 0);
-    e->RunEveryXDay = ini.ReadInteger(s, "RunEveryXDay", 0);
-    e->RunEveryXMon = ini.ReadInteger(s, "RunEveryXMon", 0);
-    e->SemPath = ini.ReadString(s, "SemPath", "");
-    e->DelSemAfterStart = ini.ReadBool(s, "DelSemAfterStart", false);
-    e->DenyPath = ini.ReadString(s, "DenyPath", "");
-    e->DoNotRunFrom = ReadTime(ini, s, "DoNotRunFrom");
-    e->DoNotRunUntil = ReadTime(ini, s, "DoNotRunUntil");
-    e->SemDelay = ini.ReadInteger(s, "SemDelay", 0);
-    e->ETime = ReadTime(ini, s, "Time");
-    e->RunSemOnly = ini.ReadBool(s, "RunSemOnly", false);
-    e->EDate = ReadDate(ini, s, "Date");
-    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
+    e->NameRead = ini.ReadString(s, Cfg::Name, Cfg::DefaultName);
+    e->Name = e->NameRead;
+    e->Program = ini.ReadString(s, Cfg::EventProgram, "");
+    e->Parameters = ini.ReadString(s, Cfg::Parameters, "");
+    e->Type = ini.ReadString(s, Cfg::Type, "f");
+    e->RunEveryXMin = ReadNumber(ini, s, Cfg::RunEveryXMin, 0);
+    e->RunEveryXHour = ReadNumber(ini, s, Cfg::RunEveryXHour, 0);
+    e->RunEveryXDay = ReadNumber(ini, s, Cfg::RunEveryXDay, 0);
+    e->RunEveryXMon = ReadNumber(ini, s, Cfg::RunEveryXMon, 0);
+    e->SemPath = ini.ReadString(s, Cfg::SemPath, "");
+    e->DelSemAfterStart = ini.ReadBool(s, Cfg::DelSemAfterStart, false);
+    e->DenyPath = ini.ReadString(s, Cfg::DenyPath, "");
+    e->DoNotRunFrom = ReadTime(ini, s, Cfg::DoNotRunFrom, e->DoNotRunFromRead);
+    e->DoNotRunUntil = ReadTime(ini, s, Cfg::DoNotRunUntil, e->DoNotRunUntilRead);
+    e->SemDelay = ReadNumber(ini, s, Cfg::SemDelay, 0);
+    e->ETime = ReadTime(ini, s, Cfg::Time, e->ETimeRead);
+    e->RunSemOnly = ini.ReadBool(s, Cfg::RunSemOnly, false);
+    e->EDate = ReadDate(ini, s, Cfg::Date, e->EDateRead);
     for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, days[d - 1], true);
-    e->Log = ini.ReadBool(s, "Log", true);
-    e->Min = ini.ReadBool(s, "Min", false);
-    e->Unmissable = ini.ReadBool(s, "Unmissable", false);
-    e->RunAtStartup = ini.ReadBool(s, "RunAtStartup", false);
-    e->RunAtEnd = ini.ReadBool(s, "RunAtEnd", false);
-    e->RunAtMonUltimo = ini.ReadBool(s, "RunAtMonUltimo", false);
-    e->Related = ini.ReadBool(s, "Related", false);
-    e->RunDaily = ini.ReadBool(s, "RunDaily", false);
+        e->RunOnDays[d] = ini.ReadBool(s, Cfg::ShortDayName(d), true);
+    e->Log = ini.ReadBool(s, Cfg::Log, true);
+    e->Min = ini.ReadBool(s, Cfg::Min, false);
+    e->Unmissable = ini.ReadBool(s, Cfg::Unmissable, false);
+    e->RunAtStartup = ini.ReadBool(s, Cfg::RunAtStartup, false);
+    e->RunAtEnd = ini.ReadBool(s, Cfg::RunAtEnd, false);
+    e->RunAtMonUltimo = ini.ReadBool(s, Cfg::RunAtMonUltimo, false);
+    e->Related = ini.ReadBool(s, Cfg::Related, false);
+    e->RunDaily = ini.ReadBool(s, Cfg::RunDaily, false);
     // A missing or unreadable list file is an empty list.
     ReadTextLines(DateTimeListFileName(setup, n), e->EDateTimeList);
-    NormaliseCounters(*e);
+    Cfg::NormaliseIntervals(*e);
     return e;
-}
-
-// NoOfEvents as the daemon reads it: its integer rules, the table's 0 to 99.
-int ReadEventCount(TAsciiIniFile& ini)
-{
-    std::int32_t count = 0;
-    if (!IniStrToInt(ini.ReadString("Events", "NoOfEvents", ""), TIniVariant::Daemon, count))
-        count = 0;
-    return std::clamp(count, 0, MaxEvents);
 }
 
 // --- Save ---
@@ -210,11 +227,29 @@ std::vector<TKeyWrite> GlobalWritesAfterKillList(const TMainControls& c)
     };
 }
 
+// The text a time or date key had in the file while the value still stands for it: the daemon
+// reads it as the value, or could not read it and no new value was stored; else the value's text.
+std::string MomentText(TSetupDateTime value, const std::optional<std::string>& read, bool isDate)
+{
+    if (read) {
+        const std::optional<TDateTime> was = isDate ? Cfg::DateOfText(*read) : Cfg::TimeOfText(*read);
+        if (!was ? value == 0.0L : SameMoment(isDate ? DaemonToSetup(*was) : *was, value))
+            return *read;
+    }
+    return isDate ? SetupDateText(value) : SetupTimeText(value);
+}
+
+// The whole name the file held while the record holds its cut.
+std::string NameText(const TEvent& e)
+{
+    return !e.NameRead.empty() && CutText(e.NameRead, MaxNameLength) == e.Name.str() ? e.NameRead : e.Name.str();
+}
+
 // The 32 keys of an event section in the order a save writes them (section left to the caller).
 std::vector<TKeyWrite> EventWrites(const TEvent& e)
 {
     std::vector<TKeyWrite> w = {
-        { "", "Name", e.Name },
+        { "", "Name", NameText(e) },
         { "", "Program", e.Program },
         { "", "Parameters", e.Parameters },
         { "", "Type", e.Type },
@@ -225,11 +260,11 @@ std::vector<TKeyWrite> EventWrites(const TEvent& e)
         { "", "SemPath", e.SemPath },
         { "", "DelSemAfterStart", BoolText(e.DelSemAfterStart) },
         { "", "DenyPath", e.DenyPath },
-        { "", "DoNotRunFrom", SetupTimeText(e.DoNotRunFrom) },
-        { "", "DoNotRunUntil", SetupTimeText(e.DoNotRunUntil) },
+        { "", "DoNotRunFrom", MomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false) },
+        { "", "DoNotRunUntil", MomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false) },
         { "", "SemDelay", std::to_string(e.SemDelay) },
-        { "", "Time", SetupTimeText(e.ETime) },
-        { "", "Date", SetupDateText(e.EDate) },
+        { "", "Time", MomentText(e.ETime, e.ETimeRead, false) },
+        { "", "Date", MomentText(e.EDate, e.EDateRead, true) },
     };
     static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     for (int d = 1; d <= 7; ++d)
@@ -379,7 +414,7 @@ void LoadEvents(TSetup& setup, TMainControls& controls, TAsciiIniFile& ini)
     const int remembered = controls.CBENameIndex;
     controls.CBEName.clear();
     controls.CBENameIndex = -1;
-    const int count = ReadEventCount(ini);
+    const int count = Cfg::ReadEventCount(ini);
     for (auto& slot : setup.EventTable)
         slot.reset();
     for (int n = 1; n <= count; ++n) {
@@ -406,7 +441,7 @@ void SaveConfig(TSetup& setup, const TMainControls& controls, const TShowMessage
 
     ApplyWrites(ini, head);
     TSideFiles sideFiles(showMessage);
-    sideFiles.Replace(controls.EdShutdownKillListFile, KillListText(controls.LBKill),
+    sideFiles.Replace(controls.EdShutdownKillListFile, KillListToWrite(setup, controls),
         "cannot save kill list to file " + controls.EdShutdownKillListFile);
     ApplyWrites(ini, tail);
     SaveEvents(setup, count, ini, sideFiles);
@@ -509,14 +544,4 @@ std::int32_t ColorFromCombo(int index, std::int32_t held)
 std::string DateTimeListFileName(const TSetup& setup, int n)
 {
     return JoinPath(setup.WorkDir, "e" + std::to_string(n) + "list.vkd");
-}
-
-void NormaliseCounters(TEvent& event)
-{
-    if (event.RunEveryXMin > 0 && event.RunEveryXDay > 0) {
-        event.RunEveryXDay = 0;
-        event.RunEveryXMon = 0;
-    }
-    if (event.RunEveryXMin == 0 && event.RunEveryXDay > 0 && event.RunEveryXMon > 0)
-        event.RunEveryXMon = 0;
 }

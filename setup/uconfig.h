@@ -142,6 +142,3 @@ std::int32_t ColorFromCombo(int index, std::int32_t held);
 
 // Name of event n's date/time list file: WorkDir + "/e" + n + "list.vkd".
 std::string DateTimeListFileName(const TSetup& setup, int n);
-// The load's counter rule: minutes and days both above 0 clear days and months; then minutes 0
-// with days and months above 0 clears months. Hours are never changed.
-void NormaliseCounters(TEvent& event);

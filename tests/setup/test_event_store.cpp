@@ -38,7 +38,8 @@ TEST_F(EventStore, EachEventShownAndStoredGivesItsKeys)
         { 2, { { "Sa", "True" }, { "Su", "True" }, { "RunDaily", "True" } } },
         { 3, { { "RunEveryXMin", "0" }, { "RunEveryXHour", "3" }, { "RunEveryXDay", "0" } } },
         { 4, { { "RunEveryXDay", "2" }, { "RunEveryXMin", "0" }, { "RunEveryXMon", "0" } } },
-        { 5, { { "RunSemOnly", "True" }, { "Time", "00:00:00" }, { "Date", "12/31/0000" } } },
+        // Semaphore-only as read: the time and date stay as the file held them.
+        { 5, { { "RunSemOnly", "True" }, { "Time", "10:00:00" }, { "Date", "05/06/2025" } } },
         { 6,
             { { "DoNotRunFrom", "22:00:00" }, { "DoNotRunUntil", "06:00:00" }, { "Time", "08:30:00" },
                 { "Date", "01/02/2026" } } },
@@ -202,7 +203,9 @@ TEST_F(EventCommands, NewKeepsTheShownEventsEditsAndTakesThePagesOver)
     main_->BENew->click(); // other letter case: accepted
     main_->BENew->click(); // the empty name: accepted
     main_->BENew->click(); // cancelled
-    EXPECT_EQ(Entries(), QStringList({ "event1", "second", QString::fromStdString(longName), "Second", "" }));
+    EXPECT_EQ(
+        Entries(), QStringList({ "event1", "second", QString::fromStdString(longName.substr(0, 30)), "Second", "" }))
+        << "a name is cut to what a save writes";
     Save();
     EXPECT_EQ(Section("Events").at("NoOfEvents"), "5");
     EXPECT_EQ(Section("Event 1").at("Time"), "07:45:00");
