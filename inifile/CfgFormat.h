@@ -33,6 +33,7 @@ std::string EventSection(int n);
 // Keys of [program]; the editor writes "editor", which is the same key as "Editor".
 inline constexpr const char* SignTime = "signtime";
 inline constexpr const char* Editor = "Editor";
+inline constexpr const char* EditorAsWritten = "editor";
 inline constexpr const char* CheckConfig = "CheckConfig";
 inline constexpr const char* CfgReadSem = "CfgReadSem";
 inline constexpr const char* EndSem = "EndSem";
@@ -89,6 +90,7 @@ inline constexpr const char* Min = "Min";
 inline constexpr const char* Unmissable = "Unmissable";
 inline constexpr const char* RunAtStartup = "RunAtStartup";
 inline constexpr const char* RunAtEnd = "RunAtEnd";
+inline constexpr const char* RunAtEndAsWritten = "RunatEnd";
 inline constexpr const char* RunAtMonUltimo = "RunAtMonUltimo";
 inline constexpr const char* Related = "Related";
 inline constexpr const char* RunDaily = "RunDaily";

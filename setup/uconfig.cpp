@@ -99,8 +99,8 @@ void LoadScreen(TAsciiIniFile& ini, TMainControls& c)
     c.CBWarnColor = ReadNumber(ini, Cfg::Screen, Cfg::WarnColor, 12);
     c.CBBackColor = ReadNumber(ini, Cfg::Screen, Cfg::BackColor, 1);
     // One radio group: when both keys are set, the large mode wins.
-    c.RBScreenS = ini.ReadBool("screen", "SmallScreen", false);
-    c.RBScreenL = ini.ReadBool("screen", "LargeScreen", false);
+    c.RBScreenS = ini.ReadBool(Cfg::Screen, Cfg::SmallScreen, false);
+    c.RBScreenL = ini.ReadBool(Cfg::Screen, Cfg::LargeScreen, false);
     if (c.RBScreenL)
         c.RBScreenS = false;
     c.ChBSpecScreen = c.RBScreenS || c.RBScreenL;
@@ -111,8 +111,8 @@ void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TSho
     const std::int32_t signTime = ReadNumber(ini, Cfg::Program, Cfg::SignTime, 0);
     c.EdSignTime = std::to_string(signTime);
     c.ChbSignTime = signTime > 0;
-    c.CBEditor = ini.ReadString("program", "editor", "tedit.exe");
-    c.ChBCheckConfig = ini.ReadBool("program", "CheckConfig", true);
+    c.CBEditor = ini.ReadString(Cfg::Program, Cfg::EditorAsWritten, "tedit.exe");
+    c.ChBCheckConfig = ini.ReadBool(Cfg::Program, Cfg::CheckConfig, true);
 
     setup.MainTop = ReadNumber(ini, Cfg::Positions, Cfg::MainTop, 0);
     setup.MainLeft = ReadNumber(ini, Cfg::Positions, Cfg::MainLeft, 0);
@@ -121,27 +121,27 @@ void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TSho
 
     LoadScreen(ini, c);
 
-    c.EdCfgReadSem = ini.ReadString("program", "CfgReadSem", JoinPath(setup.WorkDir, "read_now"));
-    c.EdEndSem = ini.ReadString("program", "EndSem", "");
-    c.EdLogPath = ini.ReadString("program", "LogPath", setup.WorkDir);
-    c.EdMissPath = ini.ReadString("program", "MissPath", setup.WorkDir);
-    c.EdPIDPath = ini.ReadString("program", "PIDPath", setup.WorkDir);
+    c.EdCfgReadSem = ini.ReadString(Cfg::Program, Cfg::CfgReadSem, JoinPath(setup.WorkDir, "read_now"));
+    c.EdEndSem = ini.ReadString(Cfg::Program, Cfg::EndSem, "");
+    c.EdLogPath = ini.ReadString(Cfg::Program, Cfg::LogPath, setup.WorkDir);
+    c.EdMissPath = ini.ReadString(Cfg::Program, Cfg::MissPath, setup.WorkDir);
+    c.EdPIDPath = ini.ReadString(Cfg::Program, Cfg::PIDPath, setup.WorkDir);
 
-    c.EdShutdownKillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
+    c.EdShutdownKillListFile = ini.ReadString(Cfg::Shutdown, Cfg::ShutdownKillListFile, "kill");
     LoadKillList(setup, c, showMessage);
-    c.ChBShutdown = ini.ReadBool("shutdown", "Shutdown", false);
-    c.EdKillPrg = ini.ReadString("shutdown", "KillProgram", "kill.exe");
-    c.EdKillPrgParam = ini.ReadString("shutdown", "KillParameter", "");
-    c.EdShutdownPrg = ini.ReadString("shutdown", "ShutdownProgram", "shutdown.exe");
+    c.ChBShutdown = ini.ReadBool(Cfg::Shutdown, Cfg::ShutdownFlag, false);
+    c.EdKillPrg = ini.ReadString(Cfg::Shutdown, Cfg::KillProgram, "kill.exe");
+    c.EdKillPrgParam = ini.ReadString(Cfg::Shutdown, Cfg::KillParameter, "");
+    c.EdShutdownPrg = ini.ReadString(Cfg::Shutdown, Cfg::ShutdownProgram, "shutdown.exe");
 
-    c.EdEmailTo = ini.ReadString("internet", "EmailTo", "");
-    c.EdEmailFrom = ini.ReadString("internet", "EmailFrom", "");
-    c.EdEmailPrg = ini.ReadString("internet", "EmailPrg", "sendomat.exe");
-    c.EdEmailPrgParam = ini.ReadString("internet", "EmailPrgParam", "-h -f$FILE");
-    c.ChBEmailOnEnd = ini.ReadBool("internet", "EmailOnEnd", false);
-    c.ChBEmailOnStart = ini.ReadBool("internet", "EmailOnStart", false);
-    c.CHBEmailOnTrap = ini.ReadBool("internet", "EmailOnTrap", false);
-    c.ChBEmailLog = ini.ReadBool("internet", "EmailLog", false);
+    c.EdEmailTo = ini.ReadString(Cfg::Internet, Cfg::EmailTo, "");
+    c.EdEmailFrom = ini.ReadString(Cfg::Internet, Cfg::EmailFrom, "");
+    c.EdEmailPrg = ini.ReadString(Cfg::Internet, Cfg::EmailPrg, "sendomat.exe");
+    c.EdEmailPrgParam = ini.ReadString(Cfg::Internet, Cfg::EmailPrgParam, "-h -f$FILE");
+    c.ChBEmailOnEnd = ini.ReadBool(Cfg::Internet, Cfg::EmailOnEnd, false);
+    c.ChBEmailOnStart = ini.ReadBool(Cfg::Internet, Cfg::EmailOnStart, false);
+    c.CHBEmailOnTrap = ini.ReadBool(Cfg::Internet, Cfg::EmailOnTrap, false);
+    c.ChBEmailLog = ini.ReadBool(Cfg::Internet, Cfg::EmailLog, false);
 }
 
 using Cfg::EventSection;
@@ -189,41 +189,41 @@ std::unique_ptr<TEvent> LoadEvent(const TSetup& setup, TAsciiIniFile& ini, int n
 std::vector<TKeyWrite> GlobalWritesBeforeKillList(const TSetup& setup, const TMainControls& c, std::int32_t signTime)
 {
     return {
-        { "program", "signtime", std::to_string(signTime) },
-        { "program", "editor", c.CBEditor },
-        { "program", "CheckConfig", BoolText(c.ChBCheckConfig) },
-        { "positions", "mainleft", std::to_string(setup.MainLeft) },
-        { "positions", "maintop", std::to_string(setup.MainTop) },
-        { "screen", "TextColor", std::to_string(c.CBTextColor) },
-        { "screen", "InfoColor", std::to_string(c.CBInfoColor) },
-        { "screen", "WarnColor", std::to_string(c.CBWarnColor) },
-        { "screen", "BackColor", std::to_string(c.CBBackColor) },
-        { "screen", "SmallScreen", BoolText(c.ChBSpecScreen && c.RBScreenS) },
-        { "screen", "LargeScreen", BoolText(c.ChBSpecScreen && c.RBScreenL) },
-        { "program", "CfgReadSem", c.EdCfgReadSem },
-        { "program", "EndSem", c.EdEndSem },
-        { "program", "LogPath", c.EdLogPath },
-        { "program", "MissPath", c.EdMissPath },
-        { "program", "PIDPath", c.EdPIDPath },
-        { "shutdown", "ShutdownKillListFile", c.EdShutdownKillListFile },
+        { Cfg::Program, Cfg::SignTime, std::to_string(signTime) },
+        { Cfg::Program, Cfg::EditorAsWritten, c.CBEditor },
+        { Cfg::Program, Cfg::CheckConfig, BoolText(c.ChBCheckConfig) },
+        { Cfg::Positions, Cfg::MainLeft, std::to_string(setup.MainLeft) },
+        { Cfg::Positions, Cfg::MainTop, std::to_string(setup.MainTop) },
+        { Cfg::Screen, Cfg::TextColor, std::to_string(c.CBTextColor) },
+        { Cfg::Screen, Cfg::InfoColor, std::to_string(c.CBInfoColor) },
+        { Cfg::Screen, Cfg::WarnColor, std::to_string(c.CBWarnColor) },
+        { Cfg::Screen, Cfg::BackColor, std::to_string(c.CBBackColor) },
+        { Cfg::Screen, Cfg::SmallScreen, BoolText(c.ChBSpecScreen && c.RBScreenS) },
+        { Cfg::Screen, Cfg::LargeScreen, BoolText(c.ChBSpecScreen && c.RBScreenL) },
+        { Cfg::Program, Cfg::CfgReadSem, c.EdCfgReadSem },
+        { Cfg::Program, Cfg::EndSem, c.EdEndSem },
+        { Cfg::Program, Cfg::LogPath, c.EdLogPath },
+        { Cfg::Program, Cfg::MissPath, c.EdMissPath },
+        { Cfg::Program, Cfg::PIDPath, c.EdPIDPath },
+        { Cfg::Shutdown, Cfg::ShutdownKillListFile, c.EdShutdownKillListFile },
     };
 }
 
 std::vector<TKeyWrite> GlobalWritesAfterKillList(const TMainControls& c)
 {
     return {
-        { "shutdown", "Shutdown", BoolText(c.ChBShutdown) },
-        { "shutdown", "KillProgram", c.EdKillPrg },
-        { "shutdown", "KillParameter", c.EdKillPrgParam },
-        { "shutdown", "ShutdownProgram", c.EdShutdownPrg },
-        { "internet", "EmailTo", c.EdEmailTo },
-        { "internet", "EmailFrom", c.EdEmailFrom },
-        { "internet", "EmailPrg", c.EdEmailPrg },
-        { "internet", "EmailPrgParam", c.EdEmailPrgParam },
-        { "internet", "EmailOnEnd", BoolText(c.ChBEmailOnEnd) },
-        { "internet", "EmailOnStart", BoolText(c.ChBEmailOnStart) },
-        { "internet", "EmailOnTrap", BoolText(c.CHBEmailOnTrap) },
-        { "internet", "EmailLog", BoolText(c.ChBEmailLog) },
+        { Cfg::Shutdown, Cfg::ShutdownFlag, BoolText(c.ChBShutdown) },
+        { Cfg::Shutdown, Cfg::KillProgram, c.EdKillPrg },
+        { Cfg::Shutdown, Cfg::KillParameter, c.EdKillPrgParam },
+        { Cfg::Shutdown, Cfg::ShutdownProgram, c.EdShutdownPrg },
+        { Cfg::Internet, Cfg::EmailTo, c.EdEmailTo },
+        { Cfg::Internet, Cfg::EmailFrom, c.EdEmailFrom },
+        { Cfg::Internet, Cfg::EmailPrg, c.EdEmailPrg },
+        { Cfg::Internet, Cfg::EmailPrgParam, c.EdEmailPrgParam },
+        { Cfg::Internet, Cfg::EmailOnEnd, BoolText(c.ChBEmailOnEnd) },
+        { Cfg::Internet, Cfg::EmailOnStart, BoolText(c.ChBEmailOnStart) },
+        { Cfg::Internet, Cfg::EmailOnTrap, BoolText(c.CHBEmailOnTrap) },
+        { Cfg::Internet, Cfg::EmailLog, BoolText(c.ChBEmailLog) },
     };
 }
 
@@ -249,35 +249,35 @@ std::string NameText(const TEvent& e)
 std::vector<TKeyWrite> EventWrites(const TEvent& e)
 {
     std::vector<TKeyWrite> w = {
-        { "", "Name", NameText(e) },
-        { "", "Program", e.Program },
-        { "", "Parameters", e.Parameters },
-        { "", "Type", e.Type },
-        { "", "RunEveryXMin", std::to_string(e.RunEveryXMin) },
-        { "", "RunEveryXHour", std::to_string(e.RunEveryXHour) },
-        { "", "RunEveryXDay", std::to_string(e.RunEveryXDay) },
-        { "", "RunEveryXMon", std::to_string(e.RunEveryXMon) },
-        { "", "SemPath", e.SemPath },
-        { "", "DelSemAfterStart", BoolText(e.DelSemAfterStart) },
-        { "", "DenyPath", e.DenyPath },
-        { "", "DoNotRunFrom", MomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false) },
-        { "", "DoNotRunUntil", MomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false) },
-        { "", "SemDelay", std::to_string(e.SemDelay) },
-        { "", "Time", MomentText(e.ETime, e.ETimeRead, false) },
-        { "", "Date", MomentText(e.EDate, e.EDateRead, true) },
+        { "", Cfg::Name, NameText(e) },
+        { "", Cfg::EventProgram, e.Program },
+        { "", Cfg::Parameters, e.Parameters },
+        { "", Cfg::Type, e.Type },
+        { "", Cfg::RunEveryXMin, std::to_string(e.RunEveryXMin) },
+        { "", Cfg::RunEveryXHour, std::to_string(e.RunEveryXHour) },
+        { "", Cfg::RunEveryXDay, std::to_string(e.RunEveryXDay) },
+        { "", Cfg::RunEveryXMon, std::to_string(e.RunEveryXMon) },
+        { "", Cfg::SemPath, e.SemPath },
+        { "", Cfg::DelSemAfterStart, BoolText(e.DelSemAfterStart) },
+        { "", Cfg::DenyPath, e.DenyPath },
+        { "", Cfg::DoNotRunFrom, MomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false) },
+        { "", Cfg::DoNotRunUntil, MomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false) },
+        { "", Cfg::SemDelay, std::to_string(e.SemDelay) },
+        { "", Cfg::Time, MomentText(e.ETime, e.ETimeRead, false) },
+        { "", Cfg::Date, MomentText(e.EDate, e.EDateRead, true) },
     };
     static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     for (int d = 1; d <= 7; ++d)
         w.push_back({ "", days[d - 1], BoolText(e.RunOnDays[d]) });
-    w.push_back({ "", "Log", BoolText(e.Log) });
-    w.push_back({ "", "Min", BoolText(e.Min) });
-    w.push_back({ "", "Unmissable", BoolText(e.Unmissable) });
-    w.push_back({ "", "RunAtStartup", BoolText(e.RunAtStartup) });
-    w.push_back({ "", "RunatEnd", BoolText(e.RunAtEnd) });
-    w.push_back({ "", "RunAtMonUltimo", BoolText(e.RunAtMonUltimo) });
-    w.push_back({ "", "RunSemOnly", BoolText(e.RunSemOnly) });
-    w.push_back({ "", "Related", BoolText(e.Related) });
-    w.push_back({ "", "RunDaily", BoolText(e.RunDaily) });
+    w.push_back({ "", Cfg::Log, BoolText(e.Log) });
+    w.push_back({ "", Cfg::Min, BoolText(e.Min) });
+    w.push_back({ "", Cfg::Unmissable, BoolText(e.Unmissable) });
+    w.push_back({ "", Cfg::RunAtStartup, BoolText(e.RunAtStartup) });
+    w.push_back({ "", Cfg::RunAtEndAsWritten, BoolText(e.RunAtEnd) });
+    w.push_back({ "", Cfg::RunAtMonUltimo, BoolText(e.RunAtMonUltimo) });
+    w.push_back({ "", Cfg::RunSemOnly, BoolText(e.RunSemOnly) });
+    w.push_back({ "", Cfg::Related, BoolText(e.Related) });
+    w.push_back({ "", Cfg::RunDaily, BoolText(e.RunDaily) });
     return w;
 }
 
@@ -337,7 +337,7 @@ void ReplaceListFiles(const TSetup& setup, int count, TSideFiles& sideFiles)
 
 void WriteEventSections(const TSetup& setup, int count, TAsciiIniFile& ini)
 {
-    ini.WriteInteger("Events", "NoOfEvents", count);
+    ini.WriteInteger(Cfg::Events, Cfg::NoOfEvents, count);
     for (int n = 1; n <= count; ++n) {
         const TEvent* e = setup.EventTable[n].get();
         if (!e)
@@ -463,8 +463,8 @@ bool WritePosition(TSetup& setup, std::int32_t left, std::int32_t top)
     setup.MainLeft = left;
     setup.MainTop = top;
     TAsciiIniFile ini(setup.CfgFileName, TIniVariant::Setup);
-    ini.WriteInteger("positions", "mainleft", left);
-    ini.WriteInteger("positions", "maintop", top);
+    ini.WriteInteger(Cfg::Positions, Cfg::MainLeft, left);
+    ini.WriteInteger(Cfg::Positions, Cfg::MainTop, top);
     ini.Destroy();
     setup.StoredLeft = left;
     setup.StoredTop = top;
