@@ -133,7 +133,7 @@ public:
     // Number (1 to the event count) of the event the event pages show; 0 none; -1 before any load.
     int CurrentEvent = -1;
     std::vector<std::string> ColorList; // filled by InitColorList
-    TEventTable EventTable;
+    vkdsetup::TEventTable EventTable;
     // The kill list file's lines as the last load read them, in file order, and the file's name:
     // a save whose list shows just these lines writes them back as they were.
     std::vector<std::string> KillListRead;
