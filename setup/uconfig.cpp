@@ -154,7 +154,7 @@ std::unique_ptr<TEvent> LoadEvent(const TSetup& setup, TAsciiIniFile& ini, int n
     e->Name = e->NameRead;
     e->Program = ini.ReadString(s, Cfg::EventProgram, "");
     e->Parameters = ini.ReadString(s, Cfg::Parameters, "");
-    e->Type = ini.ReadString(s, Cfg::Type, "f");
+    e->Type = ini.ReadString(s, Cfg::Type, "f").substr(0, 1); // the first byte, as the daemon takes it
     e->RunEveryXMin = ReadNumber(ini, s, Cfg::RunEveryXMin, 0);
     e->RunEveryXHour = ReadNumber(ini, s, Cfg::RunEveryXHour, 0);
     e->RunEveryXDay = ReadNumber(ini, s, Cfg::RunEveryXDay, 0);

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, UntouchedSave,
     testing::Values("fault1_indented_header", "fault1_comment_keys", "fault2_not_utf8", "fault3_day0",
         "fault4_refused_moments", "fault5_long_names", "bom", "nul_bytes", "long_lines", "duplicate_sections",
         "lf_only", "cr_only", "no_final_line_end", "latin1_names", "counters_out_of_range", "ctrl_z", "unnamed_late",
-        "list_and_kill"),
+        "list_and_kill", "type_not_ascii"),
     [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 // The view itself tells the faults apart: what the daemon reads of the first fault's file.
