@@ -23,13 +23,23 @@ template <class TRead> std::optional<TDateTime> ReadOrNone(TRead read)
     }
 }
 
+} // namespace
+
+std::optional<std::string> ReadKeyText(const TAsciiIniFile& ini, const std::string& section, const std::string& key)
+{
+    std::string text = ini.ReadString(section, key, kMissing);
+    if (text == kMissing)
+        return std::nullopt;
+    return text;
+}
+
+namespace {
+
 std::optional<TDateTime> ReadMomentKey(const TAsciiIniFile& ini, const std::string& section, const std::string& key,
     std::optional<TDateTime> (*ofText)(const std::string&))
 {
-    const std::string text = ini.ReadString(section, key, kMissing);
-    if (text == kMissing)
-        return 0.0;
-    return ofText(text);
+    const std::optional<std::string> text = ReadKeyText(ini, section, key);
+    return text ? ofText(*text) : 0.0;
 }
 
 } // namespace
@@ -54,7 +64,8 @@ std::int32_t ReadStrictInteger(
     const TAsciiIniFile& ini, const std::string& section, const std::string& key, std::int32_t def)
 {
     std::int32_t value = 0;
-    return IniStrToInt(ini.ReadString(section, key, kMissing), TIniVariant::Daemon, value) ? value : def;
+    const std::optional<std::string> text = ReadKeyText(ini, section, key);
+    return text && IniStrToInt(*text, TIniVariant::Daemon, value) ? value : def;
 }
 
 int ReadEventCount(const TAsciiIniFile& ini)

@@ -103,6 +103,8 @@ inline constexpr const char* DefaultName = "default";
 // The name as it counts: its first MaxNameLength bytes.
 std::string CutName(const std::string& name);
 
+// The key's text; none when the section or the key is missing.
+std::optional<std::string> ReadKeyText(const TAsciiIniFile& ini, const std::string& section, const std::string& key);
 // NoOfEvents: an integer by the strict rules, clamped to 0..MaxEvents; 0 when it is none.
 int ReadEventCount(const TAsciiIniFile& ini);
 // An integer by the strict rules (IniStrToInt of the daemon), whatever the store's variant.

@@ -37,7 +37,7 @@ std::string BoolText(bool value)
 // value is 0, as the store reads it for the editor.
 std::int32_t ReadNumber(TAsciiIniFile& ini, const std::string& section, const std::string& key, std::int32_t def)
 {
-    if (ini.ReadString(section, key, "?").empty())
+    if (Cfg::ReadKeyText(ini, section, key) == "")
         return 0;
     return Cfg::ReadStrictInteger(ini, section, key, def);
 }
@@ -46,8 +46,7 @@ std::int32_t ReadNumber(TAsciiIniFile& ini, const std::string& section, const st
 TSetupDateTime ReadTime(
     TAsciiIniFile& ini, const std::string& section, const std::string& key, std::optional<std::string>& read)
 {
-    if (ini.ReadString(section, key, "?") == ini.ReadString(section, key, "!"))
-        read = ini.ReadString(section, key, "");
+    read = Cfg::ReadKeyText(ini, section, key);
     return static_cast<TSetupDateTime>(Cfg::ReadTimeKey(ini, section, key).value_or(0.0));
 }
 
@@ -56,8 +55,7 @@ TSetupDateTime ReadTime(
 TSetupDateTime ReadDate(
     TAsciiIniFile& ini, const std::string& section, const std::string& key, std::optional<std::string>& read)
 {
-    if (ini.ReadString(section, key, "?") == ini.ReadString(section, key, "!"))
-        read = ini.ReadString(section, key, "");
+    read = Cfg::ReadKeyText(ini, section, key);
     const std::optional<TDateTime> date = Cfg::ReadDateKey(ini, section, key);
     return date ? DaemonToSetup(*date) : 0.0L;
 }

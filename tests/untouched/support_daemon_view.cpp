@@ -112,7 +112,7 @@ void AddEvent(std::vector<std::string>& v, int n, const velkodar::TEvent& e)
 // Where the editor's reading of a key differs from the daemon's: a missing key.
 bool Missing(const TAsciiIniFile& ini, const char* section, const char* key)
 {
-    return ini.ReadString(section, key, "?") != ini.ReadString(section, key, "!");
+    return !Cfg::ReadKeyText(ini, section, key);
 }
 
 } // namespace
