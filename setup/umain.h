@@ -203,9 +203,6 @@ private:
     void PutIntervalText(QLineEdit* field, int counter);
     void IntervalRule(QLineEdit* field, int item);
     void InvalidTimeExit(QLineEdit* field, const std::string& example, const std::string& putBack);
-    // Whether the time or date field holds another text than the record's value shows; then the
-    // text the file held no longer counts.
-    bool MomentTyped(const QLineEdit* field, TSetupDateTime value, std::optional<std::string>& read, bool isDate) const;
     void FindFile(QLineEdit* field, bool existingOnly);
 
     TSetup& setup_;

@@ -6,6 +6,20 @@
 
 #include <array>
 
+namespace {
+
+// Whether the time or date field holds another text than the record's value shows; then the text
+// the file held no longer counts.
+bool MomentTyped(const QLineEdit* field, TSetupDateTime value, std::optional<std::string>& read, bool isDate)
+{
+    if (S(field->text()) == EventMomentText(value, read, isDate))
+        return false;
+    read.reset();
+    return true;
+}
+
+} // namespace
+
 void TFMain::ShowEvent(int n)
 {
     if (n == 0) {
@@ -158,15 +172,6 @@ void TFMain::StoreEvent(int n)
     else if (e.SemDelay > 0)
         e.SemDelay = 0;
     e.Related = ChBERelated->isChecked();
-}
-
-bool TFMain::MomentTyped(
-    const QLineEdit* field, TSetupDateTime value, std::optional<std::string>& read, bool isDate) const
-{
-    if (S(field->text()) == EventMomentText(value, read, isDate))
-        return false;
-    read.reset();
-    return true;
 }
 
 void TFMain::SetEventDefaults()
