@@ -75,10 +75,9 @@ TEST_P(UntouchedPages, KeepTheDaemonsView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, UntouchedPages,
-    testing::Values("fault1_indented_header", "fault1_comment_keys", "fault2_not_utf8", "fault3_day0",
-        "fault4_refused_moments", "fault5_long_names", "bom", "nul_bytes", "long_lines", "duplicate_sections",
-        "lf_only", "cr_only", "no_final_line_end", "latin1_names", "counters_out_of_range", "ctrl_z", "unnamed_late",
-        "list_and_kill", "type_not_ascii"),
+    testing::Values("indented_header", "comment_like_keys", "not_utf8", "day_zero", "refused_moments", "long_names",
+        "bom", "nul_bytes", "long_lines", "duplicate_sections", "lf_only", "cr_only", "no_final_line_end",
+        "latin1_names", "counters_out_of_range", "ctrl_z", "unnamed_late", "list_and_kill", "type_not_ascii"),
     [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 } // namespace

@@ -73,17 +73,16 @@ TEST_P(UntouchedSave, KeepsTheDaemonsView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, UntouchedSave,
-    testing::Values("fault1_indented_header", "fault1_comment_keys", "fault2_not_utf8", "fault3_day0",
-        "fault4_refused_moments", "fault5_long_names", "bom", "nul_bytes", "long_lines", "duplicate_sections",
-        "lf_only", "cr_only", "no_final_line_end", "latin1_names", "counters_out_of_range", "ctrl_z", "unnamed_late",
-        "list_and_kill", "type_not_ascii"),
+    testing::Values("indented_header", "comment_like_keys", "not_utf8", "day_zero", "refused_moments", "long_names",
+        "bom", "nul_bytes", "long_lines", "duplicate_sections", "lf_only", "cr_only", "no_final_line_end",
+        "latin1_names", "counters_out_of_range", "ctrl_z", "unnamed_late", "list_and_kill", "type_not_ascii"),
     [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
-// The view itself tells the faults apart: what the daemon reads of the first fault's file.
+// The view shows what the daemon runs: an indented header is an entry of the event before it.
 TEST(DaemonView, ShowsWhatTheDaemonRuns)
 {
     TWorkDir dir;
-    const auto view = untouched::DaemonView(ReadText(kFixtures + "fault1_indented_header.cfg"), dir.Path());
+    const auto view = untouched::DaemonView(ReadText(kFixtures + "indented_header.cfg"), dir.Path());
     const auto has = [&](const std::string& line) { return std::find(view.begin(), view.end(), line) != view.end(); };
     EXPECT_TRUE(has("Event 1.Program=/bin/echo"));
     EXPECT_TRUE(has("Event 1.Parameters=-rf /srv/data"));
