@@ -1,5 +1,6 @@
 #include "UConfig.h"
 
+#include "CfgFormat.h"
 #include "Clock.h"
 #include "DateText.h"
 #include "Files.h"
@@ -14,8 +15,7 @@
 
 namespace {
 
-// Marks a key that is not in the file, so that a missing key and an empty value differ.
-const std::string kMissing("\x01missing");
+namespace Cfg = CfgFormat;
 
 bool HasSeparator(const std::string& path)
 {
@@ -30,27 +30,27 @@ std::string FileInDir(const std::string& workDir, const std::string& dir, const 
 void ReadProgramSection(const TAsciiIniFile& ini, TSettings& settings, TPaths& paths)
 {
     const std::string& workDir = paths.WorkDir;
-    settings.SignTime = std::clamp(ini.ReadInteger("program", "signtime", 0), 0, 24);
-    settings.CfgReadSem = ini.ReadString("program", "CfgReadSem", "");
-    settings.EndSem = ini.ReadString("program", "EndSem", "");
+    settings.SignTime = std::clamp(ini.ReadInteger(Cfg::Program, Cfg::SignTime, 0), 0, 24);
+    settings.CfgReadSem = ini.ReadString(Cfg::Program, Cfg::CfgReadSem, "");
+    settings.EndSem = ini.ReadString(Cfg::Program, Cfg::EndSem, "");
     // A bare name lies in the start directory; an empty one means no end semaphore.
     if (!settings.EndSem.empty() && !HasSeparator(settings.EndSem))
         settings.EndSem = JoinPath(workDir, settings.EndSem);
-    paths.LogPathName = FileInDir(workDir, ini.ReadString("program", "LogPath", workDir), "velkodar.log");
-    paths.PIDPathName = FileInDir(workDir, ini.ReadString("program", "PIDPath", workDir), "velkodar.pid");
-    paths.MissPathName = FileInDir(workDir, ini.ReadString("program", "MissPath", workDir), "velkodar.mis");
-    settings.Editor = ini.ReadString("program", "Editor", "tedit.exe");
-    settings.CheckConfig = ini.ReadBool("program", "CheckConfig", true);
+    paths.LogPathName = FileInDir(workDir, ini.ReadString(Cfg::Program, Cfg::LogPath, workDir), "velkodar.log");
+    paths.PIDPathName = FileInDir(workDir, ini.ReadString(Cfg::Program, Cfg::PIDPath, workDir), "velkodar.pid");
+    paths.MissPathName = FileInDir(workDir, ini.ReadString(Cfg::Program, Cfg::MissPath, workDir), "velkodar.mis");
+    settings.Editor = ini.ReadString(Cfg::Program, Cfg::Editor, "tedit.exe");
+    settings.CheckConfig = ini.ReadBool(Cfg::Program, Cfg::CheckConfig, true);
 }
 
 void ReadScreenSection(const TAsciiIniFile& ini, TSettings& settings)
 {
-    settings.TextColor = ini.ReadInteger("screen", "TextColor", 7);
-    settings.InfoColor = ini.ReadInteger("screen", "InfoColor", 14);
-    settings.WarnColor = ini.ReadInteger("screen", "WarnColor", 12);
-    settings.BackColor = ini.ReadInteger("screen", "BackColor", 1);
-    settings.LargeScreen = ini.ReadBool("screen", "LargeScreen", true);
-    settings.SmallScreen = ini.ReadBool("screen", "SmallScreen", false);
+    settings.TextColor = ini.ReadInteger(Cfg::Screen, Cfg::TextColor, 7);
+    settings.InfoColor = ini.ReadInteger(Cfg::Screen, Cfg::InfoColor, 14);
+    settings.WarnColor = ini.ReadInteger(Cfg::Screen, Cfg::WarnColor, 12);
+    settings.BackColor = ini.ReadInteger(Cfg::Screen, Cfg::BackColor, 1);
+    settings.LargeScreen = ini.ReadBool(Cfg::Screen, Cfg::LargeScreen, true);
+    settings.SmallScreen = ini.ReadBool(Cfg::Screen, Cfg::SmallScreen, false);
     if (settings.LargeScreen && settings.SmallScreen)
         settings.SmallScreen = false;
     if (!settings.LargeScreen && !settings.SmallScreen)
@@ -59,14 +59,14 @@ void ReadScreenSection(const TAsciiIniFile& ini, TSettings& settings)
 
 void ReadInternetSection(const TAsciiIniFile& ini, TSettings& settings)
 {
-    settings.EmailOnEnd = ini.ReadBool("internet", "EmailOnEnd", false);
-    settings.EmailOnTrap = ini.ReadBool("internet", "EmailOnTrap", false);
-    settings.EmailOnStart = ini.ReadBool("internet", "EmailOnStart", false);
-    settings.EmailLog = ini.ReadBool("internet", "EmailLog", false);
-    settings.EmailTo = ini.ReadString("internet", "EmailTo", "");
-    settings.EmailFrom = ini.ReadString("internet", "EmailFrom", "");
-    settings.EmailPrgParam = ini.ReadString("internet", "EmailPrgParam", "");
-    settings.EmailPrg = ini.ReadString("internet", "EmailPrg", "");
+    settings.EmailOnEnd = ini.ReadBool(Cfg::Internet, Cfg::EmailOnEnd, false);
+    settings.EmailOnTrap = ini.ReadBool(Cfg::Internet, Cfg::EmailOnTrap, false);
+    settings.EmailOnStart = ini.ReadBool(Cfg::Internet, Cfg::EmailOnStart, false);
+    settings.EmailLog = ini.ReadBool(Cfg::Internet, Cfg::EmailLog, false);
+    settings.EmailTo = ini.ReadString(Cfg::Internet, Cfg::EmailTo, "");
+    settings.EmailFrom = ini.ReadString(Cfg::Internet, Cfg::EmailFrom, "");
+    settings.EmailPrgParam = ini.ReadString(Cfg::Internet, Cfg::EmailPrgParam, "");
+    settings.EmailPrg = ini.ReadString(Cfg::Internet, Cfg::EmailPrg, "");
 }
 
 bool LoadKillList(TSettings& settings)
@@ -83,79 +83,67 @@ bool LoadKillList(TSettings& settings)
 void ReadShutdownSection(const TAsciiIniFile& ini, TConfig& config)
 {
     TSettings& settings = config.Settings;
-    settings.KillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
+    settings.KillListFile = ini.ReadString(Cfg::Shutdown, Cfg::ShutdownKillListFile, "kill");
     config.KillListRead = LoadKillList(settings);
-    settings.Shutdown = ini.ReadBool("shutdown", "Shutdown", false);
-    settings.KillObj.KillProgram = ini.ReadString("shutdown", "KillProgram", "kill.exe");
-    settings.KillObj.KillParameter = ini.ReadString("shutdown", "KillParameter", "");
-    settings.ShutdownProgram = ini.ReadString("shutdown", "ShutdownProgram", "shutdown.exe");
+    settings.Shutdown = ini.ReadBool(Cfg::Shutdown, Cfg::ShutdownFlag, false);
+    settings.KillObj.KillProgram = ini.ReadString(Cfg::Shutdown, Cfg::KillProgram, "kill.exe");
+    settings.KillObj.KillParameter = ini.ReadString(Cfg::Shutdown, Cfg::KillParameter, "");
+    settings.ShutdownProgram = ini.ReadString(Cfg::Shutdown, Cfg::ShutdownProgram, "shutdown.exe");
 }
 
-// One of the four time and date keys: a bad text becomes the event's error.
+// One of the four time and date keys: a text that cannot be read becomes the event's error.
 void ReadMoment(const TAsciiIniFile& ini, const std::string& section, const char* key, bool isDate, TDateTime& field,
     TEvent& event, const char* errorName)
 {
-    const std::string text = ini.ReadString(section, key, kMissing);
-    try {
-        if (text == kMissing)
-            field = 0.0; // a missing key is day zero or midnight
-        else
-            field = isDate ? TolerantStrToDate(text) : TolerantStrToTime(text);
-    } catch (const EConvertError&) {
-        field = -1.0;
-        event.HasError = true;
-        event.ErrorText = std::string("cannot interpret ") + errorName;
-        Trace(2, std::string("  cannot convert ") + errorName + ".");
+    const std::optional<TDateTime> value =
+        isDate ? Cfg::ReadDateKey(ini, section, key) : Cfg::ReadTimeKey(ini, section, key);
+    if (value) {
+        field = *value;
+        return;
     }
-}
-
-void NormaliseIntervals(TEvent& e)
-{
-    if (e.RunEveryXMin > 0 && e.RunEveryXDay > 0) {
-        e.RunEveryXDay = 0;
-        e.RunEveryXMon = 0;
-    }
-    if (e.RunEveryXMin == 0 && e.RunEveryXDay > 0 && e.RunEveryXMon > 0)
-        e.RunEveryXMon = 0;
+    field = -1.0;
+    event.HasError = true;
+    event.ErrorText = std::string("cannot interpret ") + errorName;
+    Trace(2, std::string("  cannot convert ") + errorName + ".");
 }
 
 std::unique_ptr<TEvent> ReadEvent(const TAsciiIniFile& ini, const std::string& workDir, int n)
 {
-    const std::string s = "Event " + std::to_string(n);
+    const std::string s = Cfg::EventSection(n);
     Trace(2, "  reading " + s);
     auto e = std::make_unique<TEvent>();
-    e->Name = ini.ReadString(s, "Name", "default").substr(0, MaxNameLength);
-    e->Program = ini.ReadString(s, "Program", "");
-    e->Parameters = ini.ReadString(s, "Parameters", "");
-    const std::string type = ini.ReadString(s, "Type", "f");
+    e->Name = Cfg::CutName(ini.ReadString(s, Cfg::Name, Cfg::DefaultName));
+    e->Program = ini.ReadString(s, Cfg::EventProgram, "");
+    e->Parameters = ini.ReadString(s, Cfg::Parameters, "");
+    const std::string type = ini.ReadString(s, Cfg::Type, "f");
     e->Type = type.empty() ? "f" : type.substr(0, 1);
-    e->RunEveryXMin = ini.ReadInteger(s, "RunEveryXMin", 0);
-    e->RunEveryXHour = ini.ReadInteger(s, "RunEveryXHour", 0);
-    e->RunEveryXDay = ini.ReadInteger(s, "RunEveryXDay", 0);
-    e->RunEveryXMon = ini.ReadInteger(s, "RunEveryXMon", 0);
-    e->SemPath = ini.ReadString(s, "SemPath", "");
-    e->DelSemAfterStart = ini.ReadBool(s, "DelSemAfterStart", false);
-    e->DenyPath = ini.ReadString(s, "DenyPath", "");
-    ReadMoment(ini, s, "DoNotRunFrom", false, e->DoNotRunFrom, *e, "DoNotRunFrom");
-    ReadMoment(ini, s, "DoNotRunUntil", false, e->DoNotRunUntil, *e, "DoNotRunUntil");
-    e->SemDelay = ini.ReadInteger(s, "SemDelay", 0);
-    ReadMoment(ini, s, "Time", false, e->ETime, *e, "ETime");
-    e->RunSemOnly = ini.ReadBool(s, "RunSemOnly", false);
-    ReadMoment(ini, s, "Date", true, e->EDate, *e, "EDate");
-    e->RunDaily = ini.ReadBool(s, "RunDaily", false);
+    e->RunEveryXMin = ini.ReadInteger(s, Cfg::RunEveryXMin, 0);
+    e->RunEveryXHour = ini.ReadInteger(s, Cfg::RunEveryXHour, 0);
+    e->RunEveryXDay = ini.ReadInteger(s, Cfg::RunEveryXDay, 0);
+    e->RunEveryXMon = ini.ReadInteger(s, Cfg::RunEveryXMon, 0);
+    e->SemPath = ini.ReadString(s, Cfg::SemPath, "");
+    e->DelSemAfterStart = ini.ReadBool(s, Cfg::DelSemAfterStart, false);
+    e->DenyPath = ini.ReadString(s, Cfg::DenyPath, "");
+    ReadMoment(ini, s, Cfg::DoNotRunFrom, false, e->DoNotRunFrom, *e, "DoNotRunFrom");
+    ReadMoment(ini, s, Cfg::DoNotRunUntil, false, e->DoNotRunUntil, *e, "DoNotRunUntil");
+    e->SemDelay = ini.ReadInteger(s, Cfg::SemDelay, 0);
+    ReadMoment(ini, s, Cfg::Time, false, e->ETime, *e, "ETime");
+    e->RunSemOnly = ini.ReadBool(s, Cfg::RunSemOnly, false);
+    ReadMoment(ini, s, Cfg::Date, true, e->EDate, *e, "EDate");
+    e->RunDaily = ini.ReadBool(s, Cfg::RunDaily, false);
     if (e->RunDaily)
         e->EDate = Date();
     for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, ShortDayName(d), true);
-    e->Log = ini.ReadBool(s, "Log", true);
-    e->Min = ini.ReadBool(s, "Min", false);
-    e->Unmissable = ini.ReadBool(s, "Unmissable", false);
-    e->RunAtStartup = ini.ReadBool(s, "RunAtStartup", false);
-    e->RunAtEnd = ini.ReadBool(s, "RunAtEnd", false);
-    e->RunAtMonUltimo = ini.ReadBool(s, "RunAtMonUltimo", false);
-    e->Related = ini.ReadBool(s, "Related", false);
+        e->RunOnDays[d] = ini.ReadBool(s, Cfg::ShortDayName(d), true);
+    e->Log = ini.ReadBool(s, Cfg::Log, true);
+    e->Min = ini.ReadBool(s, Cfg::Min, false);
+    e->Unmissable = ini.ReadBool(s, Cfg::Unmissable, false);
+    e->RunAtStartup = ini.ReadBool(s, Cfg::RunAtStartup, false);
+    e->RunAtEnd = ini.ReadBool(s, Cfg::RunAtEnd, false);
+    e->RunAtMonUltimo = ini.ReadBool(s, Cfg::RunAtMonUltimo, false);
+    e->Related = ini.ReadBool(s, Cfg::Related, false);
     e->DateTimeListFile = JoinPath(workDir, "e" + std::to_string(n) + "list.vkd");
-    NormaliseIntervals(*e);
+    Cfg::NormaliseIntervals(*e);
     return e;
 }
 
@@ -230,7 +218,7 @@ TConfig CfgRead(const TAsciiIniFile& ini, const TPaths& paths)
     ReadShutdownSection(ini, config);
     Trace(2, "  reading no of events");
     // The table holds events 1 to 99; a negative count reads none.
-    config.Count = std::clamp(ini.ReadInteger("Events", "NoOfEvents", 0), 0, MaxEvents);
+    config.Count = Cfg::ReadEventCount(ini);
     Trace(2, "  reading events...");
     for (int n = 1; n <= config.Count; ++n)
         config.Events[static_cast<std::size_t>(n)] = ReadEvent(ini, paths.WorkDir, n);

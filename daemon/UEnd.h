@@ -6,7 +6,10 @@
 #include <string>
 
 class TDaemon;
+namespace velkodar {
 class TEvent;
+}
+using velkodar::TEvent;
 
 // How a line goes to the log: TLog::Line or TLog::Always.
 using TLogWrite = void (TLog::*)(char, const std::string&);

@@ -4,7 +4,10 @@
 #include <string>
 
 class TDaemon;
+namespace velkodar {
 class TEventTable;
+}
+using velkodar::TEventTable;
 
 void WriteUnmissableEvents(TDaemon& daemon);
 // Starts missed unmissable events once each, then rewrites the file.

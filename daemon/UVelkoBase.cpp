@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace velkodar {
+
 // Moments are handled as whole milliseconds since day zero: every step and comparison of the
 // next-start computation is exact, and a repeat counted over a century lands on the same
 // millisecond as adding the interval one at a time in exact arithmetic. (Adding interval/1440
@@ -576,12 +578,6 @@ std::string TEvent::NextStartText() const
     return Cut(text, MaxTextLength);
 }
 
-std::string ShortDayName(int day)
-{
-    static const char* const names[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
-    return day >= 1 && day <= 7 ? names[day - 1] : "";
-}
-
 std::string DayName(int day)
 {
     static const char* const names[] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
@@ -681,3 +677,5 @@ void TEventTable::Sort(TDateTime now)
     for (int turns = 0; turns < count_ && now > At(1).EDateTime; ++turns)
         RotateLocked();
 }
+
+} // namespace velkodar

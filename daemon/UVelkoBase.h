@@ -1,6 +1,7 @@
 // The daemon's event record and the event table.
 #pragma once
 
+#include "CfgFormat.h"
 #include "DateUtils.h"
 
 #include <array>
@@ -14,9 +15,14 @@
 class TDaemon;
 class TLog;
 
-constexpr int MaxEvents = 99;
-constexpr std::size_t MaxNameLength = 30;
-constexpr std::size_t MaxTextLength = 255;
+// The daemon's own record; the editor has one of its own.
+namespace velkodar {
+
+using CfgFormat::MaxEvents;
+using CfgFormat::MaxNameLength;
+using CfgFormat::MaxTextLength;
+using CfgFormat::ShortDayName;
+
 // No real moment noted (see TEvent::EDateTimeReal).
 constexpr std::int64_t kNoRealMs = INT64_MIN;
 
@@ -164,7 +170,11 @@ template <class TBody> bool TEventTable::WithEvent(const std::string& name, TBod
 
 // Days of a month 1 to 12 of a year (Gregorian leap years); 0 for another month number.
 int DaysInMonth(int month, int year);
-// "Su" .. "Sa" for weekday 1 (Sunday) to 7; empty for another number.
-std::string ShortDayName(int day);
 // "Sunday" .. "Saturday" for weekday 0 (Sunday) to 6; empty for another number.
 std::string DayName(int day);
+
+} // namespace velkodar
+
+// The daemon's units name the record unqualified; a unit that includes the editor's record too
+// names both by their namespaces.
+using namespace velkodar;

@@ -97,6 +97,14 @@ bool DigitsValue(std::string_view digits, unsigned base, std::uint64_t limit, st
     return true;
 }
 
+// A key read from a line that began with a blank and then "[", "#", "%" or ";": written at the
+// start of a line it would read back as a header or a comment, so the write-back puts the blank
+// back (the reader trims it again).
+bool StartsLikeHeaderOrComment(const std::string& key)
+{
+    return !key.empty() && (key[0] == '[' || key[0] == '#' || key[0] == '%' || key[0] == ';');
+}
+
 std::function<void(const std::string&)> beforeOpen;
 
 } // namespace
@@ -418,15 +426,20 @@ std::string TAsciiIniFile::Serialize() const
 {
     std::string out;
     for (const auto& [name, section] : sections_) {
-        if (!name.empty())
+        // The unnamed section needs its "[]" header after another section, or its entries
+        // would read back as the other section's.
+        const bool header = !name.empty() || !out.empty();
+        if (header)
             out += "[" + name + "]\r\n\r\n";
         for (const auto& entry : section->Entries()) {
+            if (StartsLikeHeaderOrComment(entry.Key))
+                out += ' ';
             out += entry.Key;
             out += '=';
             out += entry.Value;
             out += "\r\n";
         }
-        if (!name.empty())
+        if (header)
             out += "\r\n";
     }
     return out;

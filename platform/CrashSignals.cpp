@@ -34,8 +34,6 @@ alignas(16) char alternateStack[64 * 1024];
 constexpr int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU };
 // Requests to end, as the break signal is.
 constexpr int kBreakSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 };
-// A closed pipe or a file grown to its size limit makes the write fail; the caller sees the error.
-constexpr int kIgnoredSignals[] = { SIGPIPE, SIGXFSZ };
 
 extern "C" void OnBreakSignal(int signo)
 {
@@ -139,8 +137,7 @@ void InstallCrashSignals(TFatalReport report)
         breakFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (const int signo : kBreakSignals)
         InstallBreakHandler(signo);
-    for (const int signo : kIgnoredSignals)
-        signal(signo, SIG_IGN);
+    IgnoreWriteSignals();
     for (const int signo : kFatalSignals)
         InstallFatalHandler(signo);
 }

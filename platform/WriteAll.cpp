@@ -1,6 +1,7 @@
 #include "WriteAll.h"
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 int WriteAll(int fd, const char* data, std::size_t length) noexcept
@@ -17,4 +18,10 @@ int WriteAll(int fd, const char* data, std::size_t length) noexcept
         length -= static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+void IgnoreWriteSignals()
+{
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }

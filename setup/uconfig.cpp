@@ -1,12 +1,14 @@
 #include "uconfig.h"
 
 #include "AsciiCase.h"
+#include "CfgFormat.h"
 #include "Errors.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "Paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr std::size_t MaxLineLength = 255;
+namespace Cfg = CfgFormat;
+using Cfg::MaxLineLength;
 
 // One key a save writes, with its value as text.
 struct TKeyWrite {
@@ -30,28 +33,34 @@ std::string BoolText(bool value)
 
 // --- Load ---
 
-TSetupDateTime ReadTime(TAsciiIniFile& ini, const std::string& section, const std::string& key)
+// A number as the daemon reads it, so that a save writes back what the daemon used; an empty
+// value is 0, as the store reads it for the editor.
+std::int32_t ReadNumber(TAsciiIniFile& ini, const std::string& section, const std::string& key, std::int32_t def)
 {
-    try {
-        return SetupStrToTime(ini.ReadString(section, key, ""));
-    } catch (const EConvertError&) {
-        return 0.0L;
-    }
+    if (Cfg::ReadKeyText(ini, section, key) == "")
+        return 0;
+    return Cfg::ReadStrictInteger(ini, section, key, def);
 }
 
-// A missing, empty or unreadable date gives what the text of date 0 reads back as, so that a
-// save and a later load agree on it.
-TSetupDateTime ReadDate(TAsciiIniFile& ini, const std::string& section, const std::string& key)
+// A time key as the daemon reads it, 0 ("not set") when it cannot; its text is kept.
+TSetupDateTime ReadTime(
+    TAsciiIniFile& ini, const std::string& section, const std::string& key, std::optional<std::string>& read)
 {
-    const std::string dayZero = SetupDateText(0.0L);
-    try {
-        return SetupStrToDate(ini.ReadString(section, key, dayZero));
-    } catch (const EConvertError&) {
-        return SetupStrToDate(dayZero);
-    }
+    read = Cfg::ReadKeyText(ini, section, key);
+    return static_cast<TSetupDateTime>(Cfg::ReadTimeKey(ini, section, key).value_or(0.0));
 }
 
-void LoadKillList(TMainControls& c, const TShowMessage& showMessage)
+// A date key as the daemon reads it (a missing key is the daemon's day 0), 0 when it cannot;
+// its text is kept.
+TSetupDateTime ReadDate(
+    TAsciiIniFile& ini, const std::string& section, const std::string& key, std::optional<std::string>& read)
+{
+    read = Cfg::ReadKeyText(ini, section, key);
+    const std::optional<TDateTime> date = Cfg::ReadDateKey(ini, section, key);
+    return date ? DaemonToSetup(*date) : 0.0L;
+}
+
+void LoadKillList(TSetup& setup, TMainControls& c, const TShowMessage& showMessage)
 {
     std::vector<std::string> lines;
     if (!ReadTextLines(c.EdShutdownKillListFile, lines)) {
@@ -61,17 +70,35 @@ void LoadKillList(TMainControls& c, const TShowMessage& showMessage)
     c.LBKill.clear();
     for (const std::string& line : lines)
         AddKillName(c.LBKill, line);
+    setup.KillListRead = std::move(lines);
+    setup.KillListReadFrom = c.EdShutdownKillListFile;
+}
+
+// The kill list file's bytes of a save: the lines as read, in their order and repeats, while
+// the list shows just them; else the list's entries.
+std::string KillListToWrite(const TSetup& setup, const TMainControls& c)
+{
+    std::vector<std::string> shown;
+    for (const std::string& line : setup.KillListRead)
+        AddKillName(shown, line);
+    const bool asRead = setup.KillListReadFrom == c.EdShutdownKillListFile && shown == c.LBKill;
+    return KillListText(asRead ? setup.KillListRead : c.LBKill);
+}
+
+bool SameMoment(TSetupDateTime a, TSetupDateTime b)
+{
+    return std::llround(a * 86400000.0L) == std::llround(b * 86400000.0L);
 }
 
 void LoadScreen(TAsciiIniFile& ini, TMainControls& c)
 {
-    c.CBTextColor = ini.ReadInteger("screen", "TextColor", 7);
-    c.CBInfoColor = ini.ReadInteger("screen", "InfoColor", 14);
-    c.CBWarnColor = ini.ReadInteger("screen", "WarnColor", 12);
-    c.CBBackColor = ini.ReadInteger("screen", "BackColor", 1);
+    c.CBTextColor = ReadNumber(ini, Cfg::Screen, Cfg::TextColor, 7);
+    c.CBInfoColor = ReadNumber(ini, Cfg::Screen, Cfg::InfoColor, 14);
+    c.CBWarnColor = ReadNumber(ini, Cfg::Screen, Cfg::WarnColor, 12);
+    c.CBBackColor = ReadNumber(ini, Cfg::Screen, Cfg::BackColor, 1);
     // One radio group: when both keys are set, the large mode wins.
-    c.RBScreenS = ini.ReadBool("screen", "SmallScreen", false);
-    c.RBScreenL = ini.ReadBool("screen", "LargeScreen", false);
+    c.RBScreenS = ini.ReadBool(Cfg::Screen, Cfg::SmallScreen, false);
+    c.RBScreenL = ini.ReadBool(Cfg::Screen, Cfg::LargeScreen, false);
     if (c.RBScreenL)
         c.RBScreenS = false;
     c.ChBSpecScreen = c.RBScreenS || c.RBScreenL;
@@ -79,92 +106,80 @@ void LoadScreen(TAsciiIniFile& ini, TMainControls& c)
 
 void LoadGlobals(TSetup& setup, TAsciiIniFile& ini, TMainControls& c, const TShowMessage& showMessage)
 {
-    const std::int32_t signTime = ini.ReadInteger("program", "signtime", 0);
+    const std::int32_t signTime = ReadNumber(ini, Cfg::Program, Cfg::SignTime, 0);
     c.EdSignTime = std::to_string(signTime);
     c.ChbSignTime = signTime > 0;
-    c.CBEditor = ini.ReadString("program", "editor", "tedit.exe");
-    c.ChBCheckConfig = ini.ReadBool("program", "CheckConfig", true);
+    c.CBEditor = ini.ReadString(Cfg::Program, Cfg::EditorAsWritten, "tedit.exe");
+    c.ChBCheckConfig = ini.ReadBool(Cfg::Program, Cfg::CheckConfig, true);
 
-    setup.MainTop = ini.ReadInteger("positions", "maintop", 0);
-    setup.MainLeft = ini.ReadInteger("positions", "mainleft", 0);
+    setup.MainTop = ReadNumber(ini, Cfg::Positions, Cfg::MainTop, 0);
+    setup.MainLeft = ReadNumber(ini, Cfg::Positions, Cfg::MainLeft, 0);
     setup.StoredTop = setup.MainTop;
     setup.StoredLeft = setup.MainLeft;
 
     LoadScreen(ini, c);
 
-    c.EdCfgReadSem = ini.ReadString("program", "CfgReadSem", JoinPath(setup.WorkDir, "read_now"));
-    c.EdEndSem = ini.ReadString("program", "EndSem", "");
-    c.EdLogPath = ini.ReadString("program", "LogPath", setup.WorkDir);
-    c.EdMissPath = ini.ReadString("program", "MissPath", setup.WorkDir);
-    c.EdPIDPath = ini.ReadString("program", "PIDPath", setup.WorkDir);
+    c.EdCfgReadSem = ini.ReadString(Cfg::Program, Cfg::CfgReadSem, JoinPath(setup.WorkDir, "read_now"));
+    c.EdEndSem = ini.ReadString(Cfg::Program, Cfg::EndSem, "");
+    c.EdLogPath = ini.ReadString(Cfg::Program, Cfg::LogPath, setup.WorkDir);
+    c.EdMissPath = ini.ReadString(Cfg::Program, Cfg::MissPath, setup.WorkDir);
+    c.EdPIDPath = ini.ReadString(Cfg::Program, Cfg::PIDPath, setup.WorkDir);
 
-    c.EdShutdownKillListFile = ini.ReadString("shutdown", "ShutdownKillListFile", "kill");
-    LoadKillList(c, showMessage);
-    c.ChBShutdown = ini.ReadBool("shutdown", "Shutdown", false);
-    c.EdKillPrg = ini.ReadString("shutdown", "KillProgram", "kill.exe");
-    c.EdKillPrgParam = ini.ReadString("shutdown", "KillParameter", "");
-    c.EdShutdownPrg = ini.ReadString("shutdown", "ShutdownProgram", "shutdown.exe");
+    c.EdShutdownKillListFile = ini.ReadString(Cfg::Shutdown, Cfg::ShutdownKillListFile, "kill");
+    LoadKillList(setup, c, showMessage);
+    c.ChBShutdown = ini.ReadBool(Cfg::Shutdown, Cfg::ShutdownFlag, false);
+    c.EdKillPrg = ini.ReadString(Cfg::Shutdown, Cfg::KillProgram, "kill.exe");
+    c.EdKillPrgParam = ini.ReadString(Cfg::Shutdown, Cfg::KillParameter, "");
+    c.EdShutdownPrg = ini.ReadString(Cfg::Shutdown, Cfg::ShutdownProgram, "shutdown.exe");
 
-    c.EdEmailTo = ini.ReadString("internet", "EmailTo", "");
-    c.EdEmailFrom = ini.ReadString("internet", "EmailFrom", "");
-    c.EdEmailPrg = ini.ReadString("internet", "EmailPrg", "sendomat.exe");
-    c.EdEmailPrgParam = ini.ReadString("internet", "EmailPrgParam", "-h -f$FILE");
-    c.ChBEmailOnEnd = ini.ReadBool("internet", "EmailOnEnd", false);
-    c.ChBEmailOnStart = ini.ReadBool("internet", "EmailOnStart", false);
-    c.CHBEmailOnTrap = ini.ReadBool("internet", "EmailOnTrap", false);
-    c.ChBEmailLog = ini.ReadBool("internet", "EmailLog", false);
+    c.EdEmailTo = ini.ReadString(Cfg::Internet, Cfg::EmailTo, "");
+    c.EdEmailFrom = ini.ReadString(Cfg::Internet, Cfg::EmailFrom, "");
+    c.EdEmailPrg = ini.ReadString(Cfg::Internet, Cfg::EmailPrg, "sendomat.exe");
+    c.EdEmailPrgParam = ini.ReadString(Cfg::Internet, Cfg::EmailPrgParam, "-h -f$FILE");
+    c.ChBEmailOnEnd = ini.ReadBool(Cfg::Internet, Cfg::EmailOnEnd, false);
+    c.ChBEmailOnStart = ini.ReadBool(Cfg::Internet, Cfg::EmailOnStart, false);
+    c.CHBEmailOnTrap = ini.ReadBool(Cfg::Internet, Cfg::EmailOnTrap, false);
+    c.ChBEmailLog = ini.ReadBool(Cfg::Internet, Cfg::EmailLog, false);
 }
 
-std::string EventSection(int n)
-{
-    return "Event " + std::to_string(n);
-}
+using Cfg::EventSection;
 
 std::unique_ptr<TEvent> LoadEvent(const TSetup& setup, TAsciiIniFile& ini, int n)
 {
     const std::string s = EventSection(n);
     auto e = std::make_unique<TEvent>();
-    e->Name = ini.ReadString(s, "Name", "namedefault");
-    e->Program = ini.ReadString(s, "Program", "");
-    e->Parameters = ini.ReadString(s, "Parameters", "");
-    e->Type = ini.ReadString(s, "Type", "f");
-    e->RunEveryXMin = ini.ReadInteger(s, "RunEveryXMin", 0);
-    e->RunEveryXHour = ini.ReadInteger(s, "RunEveryXHour", 0);
-    e->RunEveryXDay = ini.ReadInteger(s, "RunEveryXDay", 0);
-    e->RunEveryXMon = ini.ReadInteger(s, "RunEveryXMon", 0);
-    e->SemPath = ini.ReadString(s, "SemPath", "");
-    e->DelSemAfterStart = ini.ReadBool(s, "DelSemAfterStart", false);
-    e->DenyPath = ini.ReadString(s, "DenyPath", "");
-    e->DoNotRunFrom = ReadTime(ini, s, "DoNotRunFrom");
-    e->DoNotRunUntil = ReadTime(ini, s, "DoNotRunUntil");
-    e->SemDelay = ini.ReadInteger(s, "SemDelay", 0);
-    e->ETime = ReadTime(ini, s, "Time");
-    e->RunSemOnly = ini.ReadBool(s, "RunSemOnly", false);
-    e->EDate = ReadDate(ini, s, "Date");
-    static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
+    e->NameRead = ini.ReadString(s, Cfg::Name, Cfg::DefaultName);
+    e->Name = e->NameRead;
+    e->Program = ini.ReadString(s, Cfg::EventProgram, "");
+    e->Parameters = ini.ReadString(s, Cfg::Parameters, "");
+    e->Type = ini.ReadString(s, Cfg::Type, "f").substr(0, 1); // the first byte, as the daemon takes it
+    e->RunEveryXMin = ReadNumber(ini, s, Cfg::RunEveryXMin, 0);
+    e->RunEveryXHour = ReadNumber(ini, s, Cfg::RunEveryXHour, 0);
+    e->RunEveryXDay = ReadNumber(ini, s, Cfg::RunEveryXDay, 0);
+    e->RunEveryXMon = ReadNumber(ini, s, Cfg::RunEveryXMon, 0);
+    e->SemPath = ini.ReadString(s, Cfg::SemPath, "");
+    e->DelSemAfterStart = ini.ReadBool(s, Cfg::DelSemAfterStart, false);
+    e->DenyPath = ini.ReadString(s, Cfg::DenyPath, "");
+    e->DoNotRunFrom = ReadTime(ini, s, Cfg::DoNotRunFrom, e->DoNotRunFromRead);
+    e->DoNotRunUntil = ReadTime(ini, s, Cfg::DoNotRunUntil, e->DoNotRunUntilRead);
+    e->SemDelay = ReadNumber(ini, s, Cfg::SemDelay, 0);
+    e->ETime = ReadTime(ini, s, Cfg::Time, e->ETimeRead);
+    e->RunSemOnly = ini.ReadBool(s, Cfg::RunSemOnly, false);
+    e->EDate = ReadDate(ini, s, Cfg::Date, e->EDateRead);
     for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, days[d - 1], true);
-    e->Log = ini.ReadBool(s, "Log", true);
-    e->Min = ini.ReadBool(s, "Min", false);
-    e->Unmissable = ini.ReadBool(s, "Unmissable", false);
-    e->RunAtStartup = ini.ReadBool(s, "RunAtStartup", false);
-    e->RunAtEnd = ini.ReadBool(s, "RunAtEnd", false);
-    e->RunAtMonUltimo = ini.ReadBool(s, "RunAtMonUltimo", false);
-    e->Related = ini.ReadBool(s, "Related", false);
-    e->RunDaily = ini.ReadBool(s, "RunDaily", false);
+        e->RunOnDays[d] = ini.ReadBool(s, Cfg::ShortDayName(d), true);
+    e->Log = ini.ReadBool(s, Cfg::Log, true);
+    e->Min = ini.ReadBool(s, Cfg::Min, false);
+    e->Unmissable = ini.ReadBool(s, Cfg::Unmissable, false);
+    e->RunAtStartup = ini.ReadBool(s, Cfg::RunAtStartup, false);
+    e->RunAtEnd = ini.ReadBool(s, Cfg::RunAtEnd, false);
+    e->RunAtMonUltimo = ini.ReadBool(s, Cfg::RunAtMonUltimo, false);
+    e->Related = ini.ReadBool(s, Cfg::Related, false);
+    e->RunDaily = ini.ReadBool(s, Cfg::RunDaily, false);
     // A missing or unreadable list file is an empty list.
     ReadTextLines(DateTimeListFileName(setup, n), e->EDateTimeList);
-    NormaliseCounters(*e);
+    Cfg::NormaliseIntervals(*e);
     return e;
-}
-
-// NoOfEvents as the daemon reads it: its integer rules, the table's 0 to 99.
-int ReadEventCount(TAsciiIniFile& ini)
-{
-    std::int32_t count = 0;
-    if (!IniStrToInt(ini.ReadString("Events", "NoOfEvents", ""), TIniVariant::Daemon, count))
-        count = 0;
-    return std::clamp(count, 0, MaxEvents);
 }
 
 // --- Save ---
@@ -172,77 +187,95 @@ int ReadEventCount(TAsciiIniFile& ini)
 std::vector<TKeyWrite> GlobalWritesBeforeKillList(const TSetup& setup, const TMainControls& c, std::int32_t signTime)
 {
     return {
-        { "program", "signtime", std::to_string(signTime) },
-        { "program", "editor", c.CBEditor },
-        { "program", "CheckConfig", BoolText(c.ChBCheckConfig) },
-        { "positions", "mainleft", std::to_string(setup.MainLeft) },
-        { "positions", "maintop", std::to_string(setup.MainTop) },
-        { "screen", "TextColor", std::to_string(c.CBTextColor) },
-        { "screen", "InfoColor", std::to_string(c.CBInfoColor) },
-        { "screen", "WarnColor", std::to_string(c.CBWarnColor) },
-        { "screen", "BackColor", std::to_string(c.CBBackColor) },
-        { "screen", "SmallScreen", BoolText(c.ChBSpecScreen && c.RBScreenS) },
-        { "screen", "LargeScreen", BoolText(c.ChBSpecScreen && c.RBScreenL) },
-        { "program", "CfgReadSem", c.EdCfgReadSem },
-        { "program", "EndSem", c.EdEndSem },
-        { "program", "LogPath", c.EdLogPath },
-        { "program", "MissPath", c.EdMissPath },
-        { "program", "PIDPath", c.EdPIDPath },
-        { "shutdown", "ShutdownKillListFile", c.EdShutdownKillListFile },
+        { Cfg::Program, Cfg::SignTime, std::to_string(signTime) },
+        { Cfg::Program, Cfg::EditorAsWritten, c.CBEditor },
+        { Cfg::Program, Cfg::CheckConfig, BoolText(c.ChBCheckConfig) },
+        { Cfg::Positions, Cfg::MainLeft, std::to_string(setup.MainLeft) },
+        { Cfg::Positions, Cfg::MainTop, std::to_string(setup.MainTop) },
+        { Cfg::Screen, Cfg::TextColor, std::to_string(c.CBTextColor) },
+        { Cfg::Screen, Cfg::InfoColor, std::to_string(c.CBInfoColor) },
+        { Cfg::Screen, Cfg::WarnColor, std::to_string(c.CBWarnColor) },
+        { Cfg::Screen, Cfg::BackColor, std::to_string(c.CBBackColor) },
+        { Cfg::Screen, Cfg::SmallScreen, BoolText(c.ChBSpecScreen && c.RBScreenS) },
+        { Cfg::Screen, Cfg::LargeScreen, BoolText(c.ChBSpecScreen && c.RBScreenL) },
+        { Cfg::Program, Cfg::CfgReadSem, c.EdCfgReadSem },
+        { Cfg::Program, Cfg::EndSem, c.EdEndSem },
+        { Cfg::Program, Cfg::LogPath, c.EdLogPath },
+        { Cfg::Program, Cfg::MissPath, c.EdMissPath },
+        { Cfg::Program, Cfg::PIDPath, c.EdPIDPath },
+        { Cfg::Shutdown, Cfg::ShutdownKillListFile, c.EdShutdownKillListFile },
     };
 }
 
 std::vector<TKeyWrite> GlobalWritesAfterKillList(const TMainControls& c)
 {
     return {
-        { "shutdown", "Shutdown", BoolText(c.ChBShutdown) },
-        { "shutdown", "KillProgram", c.EdKillPrg },
-        { "shutdown", "KillParameter", c.EdKillPrgParam },
-        { "shutdown", "ShutdownProgram", c.EdShutdownPrg },
-        { "internet", "EmailTo", c.EdEmailTo },
-        { "internet", "EmailFrom", c.EdEmailFrom },
-        { "internet", "EmailPrg", c.EdEmailPrg },
-        { "internet", "EmailPrgParam", c.EdEmailPrgParam },
-        { "internet", "EmailOnEnd", BoolText(c.ChBEmailOnEnd) },
-        { "internet", "EmailOnStart", BoolText(c.ChBEmailOnStart) },
-        { "internet", "EmailOnTrap", BoolText(c.CHBEmailOnTrap) },
-        { "internet", "EmailLog", BoolText(c.ChBEmailLog) },
+        { Cfg::Shutdown, Cfg::ShutdownFlag, BoolText(c.ChBShutdown) },
+        { Cfg::Shutdown, Cfg::KillProgram, c.EdKillPrg },
+        { Cfg::Shutdown, Cfg::KillParameter, c.EdKillPrgParam },
+        { Cfg::Shutdown, Cfg::ShutdownProgram, c.EdShutdownPrg },
+        { Cfg::Internet, Cfg::EmailTo, c.EdEmailTo },
+        { Cfg::Internet, Cfg::EmailFrom, c.EdEmailFrom },
+        { Cfg::Internet, Cfg::EmailPrg, c.EdEmailPrg },
+        { Cfg::Internet, Cfg::EmailPrgParam, c.EdEmailPrgParam },
+        { Cfg::Internet, Cfg::EmailOnEnd, BoolText(c.ChBEmailOnEnd) },
+        { Cfg::Internet, Cfg::EmailOnStart, BoolText(c.ChBEmailOnStart) },
+        { Cfg::Internet, Cfg::EmailOnTrap, BoolText(c.CHBEmailOnTrap) },
+        { Cfg::Internet, Cfg::EmailLog, BoolText(c.ChBEmailLog) },
     };
+}
+
+// The text a time or date key had in the file while the value still stands for it: the daemon
+// reads it as the value, or could not read it and no new value was stored; else the value's text.
+std::string MomentText(TSetupDateTime value, const std::optional<std::string>& read, bool isDate)
+{
+    if (read) {
+        const std::optional<TDateTime> was = isDate ? Cfg::DateOfText(*read) : Cfg::TimeOfText(*read);
+        if (!was ? value == 0.0L : SameMoment(isDate ? DaemonToSetup(*was) : *was, value))
+            return *read;
+    }
+    return isDate ? SetupDateText(value) : SetupTimeText(value);
+}
+
+// The whole name the file held while the record holds its cut.
+std::string NameText(const TEvent& e)
+{
+    return !e.NameRead.empty() && CutText(e.NameRead, MaxNameLength) == e.Name.str() ? e.NameRead : e.Name.str();
 }
 
 // The 32 keys of an event section in the order a save writes them (section left to the caller).
 std::vector<TKeyWrite> EventWrites(const TEvent& e)
 {
     std::vector<TKeyWrite> w = {
-        { "", "Name", e.Name },
-        { "", "Program", e.Program },
-        { "", "Parameters", e.Parameters },
-        { "", "Type", e.Type },
-        { "", "RunEveryXMin", std::to_string(e.RunEveryXMin) },
-        { "", "RunEveryXHour", std::to_string(e.RunEveryXHour) },
-        { "", "RunEveryXDay", std::to_string(e.RunEveryXDay) },
-        { "", "RunEveryXMon", std::to_string(e.RunEveryXMon) },
-        { "", "SemPath", e.SemPath },
-        { "", "DelSemAfterStart", BoolText(e.DelSemAfterStart) },
-        { "", "DenyPath", e.DenyPath },
-        { "", "DoNotRunFrom", SetupTimeText(e.DoNotRunFrom) },
-        { "", "DoNotRunUntil", SetupTimeText(e.DoNotRunUntil) },
-        { "", "SemDelay", std::to_string(e.SemDelay) },
-        { "", "Time", SetupTimeText(e.ETime) },
-        { "", "Date", SetupDateText(e.EDate) },
+        { "", Cfg::Name, NameText(e) },
+        { "", Cfg::EventProgram, e.Program },
+        { "", Cfg::Parameters, e.Parameters },
+        { "", Cfg::Type, e.Type },
+        { "", Cfg::RunEveryXMin, std::to_string(e.RunEveryXMin) },
+        { "", Cfg::RunEveryXHour, std::to_string(e.RunEveryXHour) },
+        { "", Cfg::RunEveryXDay, std::to_string(e.RunEveryXDay) },
+        { "", Cfg::RunEveryXMon, std::to_string(e.RunEveryXMon) },
+        { "", Cfg::SemPath, e.SemPath },
+        { "", Cfg::DelSemAfterStart, BoolText(e.DelSemAfterStart) },
+        { "", Cfg::DenyPath, e.DenyPath },
+        { "", Cfg::DoNotRunFrom, MomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false) },
+        { "", Cfg::DoNotRunUntil, MomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false) },
+        { "", Cfg::SemDelay, std::to_string(e.SemDelay) },
+        { "", Cfg::Time, MomentText(e.ETime, e.ETimeRead, false) },
+        { "", Cfg::Date, MomentText(e.EDate, e.EDateRead, true) },
     };
     static const char* const days[] = { "Su", "Mo", "Tu", "We", "Th", "Fr", "Sa" };
     for (int d = 1; d <= 7; ++d)
         w.push_back({ "", days[d - 1], BoolText(e.RunOnDays[d]) });
-    w.push_back({ "", "Log", BoolText(e.Log) });
-    w.push_back({ "", "Min", BoolText(e.Min) });
-    w.push_back({ "", "Unmissable", BoolText(e.Unmissable) });
-    w.push_back({ "", "RunAtStartup", BoolText(e.RunAtStartup) });
-    w.push_back({ "", "RunatEnd", BoolText(e.RunAtEnd) });
-    w.push_back({ "", "RunAtMonUltimo", BoolText(e.RunAtMonUltimo) });
-    w.push_back({ "", "RunSemOnly", BoolText(e.RunSemOnly) });
-    w.push_back({ "", "Related", BoolText(e.Related) });
-    w.push_back({ "", "RunDaily", BoolText(e.RunDaily) });
+    w.push_back({ "", Cfg::Log, BoolText(e.Log) });
+    w.push_back({ "", Cfg::Min, BoolText(e.Min) });
+    w.push_back({ "", Cfg::Unmissable, BoolText(e.Unmissable) });
+    w.push_back({ "", Cfg::RunAtStartup, BoolText(e.RunAtStartup) });
+    w.push_back({ "", Cfg::RunAtEndAsWritten, BoolText(e.RunAtEnd) });
+    w.push_back({ "", Cfg::RunAtMonUltimo, BoolText(e.RunAtMonUltimo) });
+    w.push_back({ "", Cfg::RunSemOnly, BoolText(e.RunSemOnly) });
+    w.push_back({ "", Cfg::Related, BoolText(e.Related) });
+    w.push_back({ "", Cfg::RunDaily, BoolText(e.RunDaily) });
     return w;
 }
 
@@ -311,7 +344,7 @@ void ReplaceListFiles(const TSetup& setup, int count, TSideFiles& sideFiles)
 
 void WriteEventSections(const TSetup& setup, int count, TAsciiIniFile& ini)
 {
-    ini.WriteInteger("Events", "NoOfEvents", count);
+    ini.WriteInteger(Cfg::Events, Cfg::NoOfEvents, count);
     for (int n = 1; n <= count; ++n) {
         const TEvent* e = setup.EventTable[n].get();
         if (!e)
@@ -388,7 +421,7 @@ void LoadEvents(TSetup& setup, TMainControls& controls, TAsciiIniFile& ini)
     const int remembered = controls.CBENameIndex;
     controls.CBEName.clear();
     controls.CBENameIndex = -1;
-    const int count = ReadEventCount(ini);
+    const int count = Cfg::ReadEventCount(ini);
     for (auto& slot : setup.EventTable)
         slot.reset();
     for (int n = 1; n <= count; ++n) {
@@ -415,7 +448,7 @@ void SaveConfig(TSetup& setup, const TMainControls& controls, const TShowMessage
 
     ApplyWrites(ini, head);
     TSideFiles sideFiles(showMessage);
-    sideFiles.Replace(controls.EdShutdownKillListFile, KillListText(controls.LBKill),
+    sideFiles.Replace(controls.EdShutdownKillListFile, KillListToWrite(setup, controls),
         "cannot save kill list to file " + controls.EdShutdownKillListFile);
     ApplyWrites(ini, tail);
     SaveEvents(setup, count, ini, sideFiles);
@@ -437,8 +470,8 @@ bool WritePosition(TSetup& setup, std::int32_t left, std::int32_t top)
     setup.MainLeft = left;
     setup.MainTop = top;
     TAsciiIniFile ini(setup.CfgFileName, TIniVariant::Setup);
-    ini.WriteInteger("positions", "mainleft", left);
-    ini.WriteInteger("positions", "maintop", top);
+    ini.WriteInteger(Cfg::Positions, Cfg::MainLeft, left);
+    ini.WriteInteger(Cfg::Positions, Cfg::MainTop, top);
     ini.Destroy();
     setup.StoredLeft = left;
     setup.StoredTop = top;
@@ -518,14 +551,4 @@ std::int32_t ColorFromCombo(int index, std::int32_t held)
 std::string DateTimeListFileName(const TSetup& setup, int n)
 {
     return JoinPath(setup.WorkDir, "e" + std::to_string(n) + "list.vkd");
-}
-
-void NormaliseCounters(TEvent& event)
-{
-    if (event.RunEveryXMin > 0 && event.RunEveryXDay > 0) {
-        event.RunEveryXDay = 0;
-        event.RunEveryXMon = 0;
-    }
-    if (event.RunEveryXMin == 0 && event.RunEveryXDay > 0 && event.RunEveryXMon > 0)
-        event.RunEveryXMon = 0;
 }

@@ -68,6 +68,11 @@ struct TMainControls {
 
 // --- Load ---
 
+// Numbers, times and dates are read by the daemon's rules (an empty number is 0), so that a save
+// writes back what the daemon uses; what the daemon reads differently from the record (a name
+// longer than the record holds, a time or date text, the kill list's order and repeats) is kept
+// and written back as it was read while the record still stands for it.
+//
 // Reads setup.CfgFileName into the record and setup.EventTable (the event sections, through
 // LoadEvents), and the kill list file into LBKill; sets MainLeft/MainTop (and the stored
 // position) and CurrentEvent. Never raises: a kill list that cannot be read is reported with
@@ -144,6 +149,3 @@ std::int32_t ColorFromCombo(int index, std::int32_t held);
 
 // Name of event n's date/time list file: WorkDir + "/e" + n + "list.vkd".
 std::string DateTimeListFileName(const TSetup& setup, int n);
-// The load's counter rule: minutes and days both above 0 clear days and months; then minutes 0
-// with days and months above 0 clears months. Hours are never changed.
-void NormaliseCounters(TEvent& event);

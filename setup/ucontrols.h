@@ -3,6 +3,7 @@
 #pragma once
 
 #include "udialogs.h"
+#include "utext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,16 +24,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Texts between the records (UTF-8 std::string) and the controls.
-inline QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-inline std::string S(const QString& text)
-{
-    return text.toStdString();
-}
 
 // A titled group of radio buttons made from item texts; the item number is the button id.
 class TRadioGroup : public QGroupBox {

@@ -33,11 +33,15 @@ std::string CutText(const std::string& text, std::size_t limit)
     return text.substr(0, cut);
 }
 
+namespace vkdsetup {
+
 TEvent::TEvent()
 {
     RunOnDays.fill(true);
     RunOnDays[0] = false;
 }
+
+} // namespace vkdsetup
 
 void InitColorList(TSetup& setup)
 {

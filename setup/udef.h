@@ -1,18 +1,20 @@
 // The setup's event record, its event table, the colour names and the state the forms share.
 #pragma once
 
+#include "CfgFormat.h"
 #include "DateText.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-constexpr int MaxEvents = 99;
-constexpr std::size_t MaxNameLength = 30;
-constexpr std::size_t MaxTextLength = 255;
+using CfgFormat::MaxEvents;
+using CfgFormat::MaxNameLength;
+using CfgFormat::MaxTextLength;
 
 // The text cut to at most limit bytes; a UTF-8 character is never split, its lead byte goes with it.
 std::string CutText(const std::string& text, std::size_t limit);
@@ -47,6 +49,9 @@ public:
 private:
     std::string text_;
 };
+
+// The editor's own record; the daemon has one of its own.
+namespace vkdsetup {
 
 // One event of the configuration being edited: the keys of one "Event N" section.
 // Date-time fields are days of the setup's numbering (TSetupDateTime); a time of 0 is "not set".
@@ -84,10 +89,25 @@ public:
     std::int32_t SemDelay = 0;
     bool RunAtMonUltimo = false;
     bool Related = false;
+
+    // The texts the file held, written back instead of the values while these still stand for
+    // them: the whole name (the record holds its first 30 bytes) and the four time and date
+    // texts (none for a missing key or once a new value was stored).
+    std::string NameRead;
+    std::optional<std::string> EDateRead;
+    std::optional<std::string> ETimeRead;
+    std::optional<std::string> DoNotRunFromRead;
+    std::optional<std::string> DoNotRunUntilRead;
 };
 
 // Positions 1 to MaxEvents; position N holds event N (section "Event N"). Position 0 is unused.
 using TEventTable = std::array<std::unique_ptr<TEvent>, MaxEvents + 1>;
+
+} // namespace vkdsetup
+
+// The editor's units name the record unqualified; a unit that includes the daemon's record too
+// names both by their namespaces.
+using namespace vkdsetup;
 
 // The 16 colour names; the position is the console's colour number.
 extern const std::array<const char*, 16> ColorNames;
@@ -113,7 +133,11 @@ public:
     // Number (1 to the event count) of the event the event pages show; 0 none; -1 before any load.
     int CurrentEvent = -1;
     std::vector<std::string> ColorList; // filled by InitColorList
-    TEventTable EventTable;
+    vkdsetup::TEventTable EventTable;
+    // The kill list file's lines as the last load read them, in file order, and the file's name:
+    // a save whose list shows just these lines writes them back as they were.
+    std::vector<std::string> KillListRead;
+    std::string KillListReadFrom;
 };
 
 // Fills setup.ColorList with the 16 colour names in number order (replacing what it held).

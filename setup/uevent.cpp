@@ -1,5 +1,6 @@
 #include "uevent.h"
 
+#include "CfgFormat.h"
 #include "Clock.h"
 #include "Errors.h"
 #include "uconfig.h"
@@ -50,20 +51,26 @@ std::string EventTimeText(TSetupDateTime value)
 
 std::optional<TSetupDateTime> ReadEventDate(const std::string& text)
 {
-    try {
-        return SetupStrToDate(text);
-    } catch (const EConvertError&) {
+    const std::optional<TDateTime> date = CfgFormat::DateOfText(text);
+    if (!date)
         return std::nullopt;
-    }
+    return DaemonToSetup(*date);
 }
 
 std::optional<TSetupDateTime> ReadEventTime(const std::string& text)
 {
-    try {
-        return SetupStrToTime(text);
-    } catch (const EConvertError&) {
+    const std::optional<TDateTime> time = CfgFormat::TimeOfText(text);
+    if (!time)
         return std::nullopt;
-    }
+    return static_cast<TSetupDateTime>(*time);
+}
+
+std::string EventMomentText(TSetupDateTime value, const std::optional<std::string>& read, bool isDate)
+{
+    const bool unreadable = read && !(isDate ? ReadEventDate(*read) : ReadEventTime(*read));
+    if (unreadable)
+        return *read;
+    return isDate ? EventDateText(value) : EventTimeText(value);
 }
 
 std::optional<std::int32_t> ReadEventInteger(const std::string& text)

@@ -17,10 +17,14 @@ std::string TypeLetterOfItem(int item);
 std::string EventDateText(TSetupDateTime value);
 std::string EventTimeText(TSetupDateTime value);
 
-// The setup's readings of a field; none when the text is no date, time or whole number.
+// The readings of a field, as the daemon reads the keys; none when the text is no date, time or
+// whole number.
 std::optional<TSetupDateTime> ReadEventDate(const std::string& text);
 std::optional<TSetupDateTime> ReadEventTime(const std::string& text);
 std::optional<std::int32_t> ReadEventInteger(const std::string& text);
+// What a time or date field shows: the text the file held when the daemon cannot read it, else
+// the value's text.
+std::string EventMomentText(TSetupDateTime value, const std::optional<std::string>& read, bool isDate);
 
 // The error box text of a field left with a text that is no valid time (the date field too).
 std::string InvalidTimeMessage(const std::string& text, const std::string& example);

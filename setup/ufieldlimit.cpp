@@ -1,6 +1,7 @@
 #include "ufieldlimit.h"
 
 #include "uconfig.h"
+#include "utext.h"
 
 #include <QLineEdit>
 
@@ -32,12 +33,17 @@ QValidator::State TFieldValidator::validate(QString& input, int& pos) const
     }
     input = kept;
     pos = keptPos;
-    return static_cast<std::size_t>(input.toUtf8().size()) > maxBytes_ ? Invalid : Acceptable;
+    return S(input).size() > maxBytes_ ? Invalid : Acceptable;
 }
 
 void LimitField(QLineEdit* field, const std::string& key)
 {
-    field->setValidator(new TFieldValidator(FieldMaxLength(key), field));
+    LimitFieldBytes(field, FieldMaxLength(key));
+}
+
+void LimitFieldBytes(QLineEdit* field, std::size_t maxBytes)
+{
+    field->setValidator(new TFieldValidator(maxBytes, field));
 }
 
 bool FitsField(const QLineEdit* field, const QString& text)

@@ -21,5 +21,7 @@ private:
 
 // Limits the field so that the line key=value fits the store's 255 characters.
 void LimitField(QLineEdit* field, const std::string& key);
+// Limits the field to that many bytes of text.
+void LimitFieldBytes(QLineEdit* field, std::size_t maxBytes);
 // Whether the text fits the field as it is: nothing to drop and not too long.
 bool FitsField(const QLineEdit* field, const QString& text);

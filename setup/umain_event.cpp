@@ -6,6 +6,20 @@
 
 #include <array>
 
+namespace {
+
+// Whether the time or date field holds another text than the record's value shows; then the text
+// the file held no longer counts.
+bool MomentTyped(const QLineEdit* field, TSetupDateTime value, std::optional<std::string>& read, bool isDate)
+{
+    if (S(field->text()) == EventMomentText(value, read, isDate))
+        return false;
+    read.reset();
+    return true;
+}
+
+} // namespace
+
 void TFMain::ShowEvent(int n)
 {
     if (n == 0) {
@@ -18,8 +32,8 @@ void TFMain::ShowEvent(int n)
     EdEProgram->setText(Q(e.Program));
     EdEParams->setText(Q(e.Parameters));
     RGEType->SetItemIndex(TypeItemOfLetter(e.Type));
-    EdEDate->setText(Q(EventDateText(e.EDate)));
-    EdETime->setText(Q(EventTimeText(e.ETime)));
+    EdEDate->setText(Q(EventMomentText(e.EDate, e.EDateRead, true)));
+    EdETime->setText(Q(EventMomentText(e.ETime, e.ETimeRead, false)));
     ChBERunMinimized->setChecked(e.Min);
     const std::array<QCheckBox*, 8> days = { nullptr, ChBESu, ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa };
     for (int d = 1; d <= 7; ++d)
@@ -48,10 +62,10 @@ void TFMain::ShowEvent(int n)
     ChBERunAtStartup->setChecked(e.RunAtStartup);
     ChBERunAtEnd->setChecked(e.RunAtEnd);
 
-    if (e.DoNotRunFrom > 0)
-        EdEDoNotRunFrom->setText(Q(EventTimeText(e.DoNotRunFrom)));
-    if (e.DoNotRunUntil > 0)
-        EdEDoNotRunUntil->setText(Q(EventTimeText(e.DoNotRunUntil)));
+    if (e.DoNotRunFrom > 0 || e.DoNotRunFromRead)
+        EdEDoNotRunFrom->setText(Q(EventMomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false)));
+    if (e.DoNotRunUntil > 0 || e.DoNotRunUntilRead)
+        EdEDoNotRunUntil->setText(Q(EventMomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false)));
     ChBEDoNotRun->setChecked(e.DoNotRunFrom > 0 && e.DoNotRunUntil > 0);
     ChBEDoNotRunOnClick();
 
@@ -95,8 +109,11 @@ void TFMain::StoreEvent(int n)
     e.Parameters = S(EdEParams->text());
     if (RGEType->ItemIndex() >= 0)
         e.Type = TypeLetterOfItem(RGEType->ItemIndex());
-    e.EDate = ReadEventDate(S(EdEDate->text())).value_or(0.0L);
-    e.ETime = ReadEventTime(S(EdETime->text())).value_or(0.0L);
+    const bool wasSemOnly = e.RunSemOnly;
+    if (MomentTyped(EdEDate, e.EDate, e.EDateRead, true))
+        e.EDate = ReadEventDate(S(EdEDate->text())).value_or(0.0L);
+    if (MomentTyped(EdETime, e.ETime, e.ETimeRead, false))
+        e.ETime = ReadEventTime(S(EdETime->text())).value_or(0.0L);
     e.Min = ChBERunMinimized->isChecked();
     const std::array<QCheckBox*, 8> days = { nullptr, ChBESu, ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa };
     for (int d = 1; d <= 7; ++d)
@@ -121,30 +138,38 @@ void TFMain::StoreEvent(int n)
     e.RunAtEnd = ChBERunAtEnd->isChecked();
     e.RunAtMonUltimo = ChBERunMonUltimo->isChecked();
 
+    const bool fromTyped = MomentTyped(EdEDoNotRunFrom, e.DoNotRunFrom, e.DoNotRunFromRead, false);
+    const bool untilTyped = MomentTyped(EdEDoNotRunUntil, e.DoNotRunUntil, e.DoNotRunUntilRead, false);
     if (ChBEDoNotRun->isChecked()) {
         // A "from" text that is no time leaves both values; a bad "until" only its own.
         if (const auto from = ReadEventTime(S(EdEDoNotRunFrom->text()))) {
-            e.DoNotRunFrom = *from;
-            if (const auto until = ReadEventTime(S(EdEDoNotRunUntil->text())))
+            if (fromTyped)
+                e.DoNotRunFrom = *from;
+            if (const auto until = ReadEventTime(S(EdEDoNotRunUntil->text())); until && untilTyped)
                 e.DoNotRunUntil = *until;
         }
-    } else {
+    } else if (e.DoNotRunFrom > 0 && e.DoNotRunUntil > 0) {
+        // Unticked by the user; a window that was never ticked stays as the file held it.
         e.DoNotRunFrom = 0.0L;
         e.DoNotRunUntil = 0.0L;
+        e.DoNotRunFromRead.reset();
+        e.DoNotRunUntilRead.reset();
     }
 
     e.Log = ChBEWriteLog->isChecked();
     e.Unmissable = ChBEUnmissable->isChecked();
-    if (e.RunSemOnly) {
+    if (e.RunSemOnly && !wasSemOnly) {
         e.ETime = 0.0L;
         e.EDate = 0.0L;
+        e.ETimeRead.reset();
+        e.EDateRead.reset();
     }
     e.DelSemAfterStart = ChBEDelSemAfterStart->isChecked();
     e.SemPath = ChBESemPath->isChecked() ? S(EdESemPath->text()) : std::string();
     e.DenyPath = ChBEDenySemPath->isChecked() ? S(EdEDenySemPath->text()) : std::string();
     if (ChBESemDelay->isChecked())
         e.SemDelay = ReadEventInteger(S(EdESemDelay->text())).value_or(e.SemDelay);
-    else
+    else if (e.SemDelay > 0)
         e.SemDelay = 0;
     e.Related = ChBERelated->isChecked();
 }

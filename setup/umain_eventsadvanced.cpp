@@ -182,12 +182,12 @@ void TFMain::ChBEDoNotRunOnClick()
 
 void TFMain::EdEDoNotRunFromOnExit()
 {
-    if (!ReadEventTime(EdEDoNotRunFrom->text().toStdString()))
+    if (!ReadEventTime(S(EdEDoNotRunFrom->text())))
         InvalidTimeExit(EdEDoNotRunFrom, CurrentTimeText(), EventTimeText(0.0L));
 }
 
 void TFMain::EdEDoNotRunUntilOnExit()
 {
-    if (!ReadEventTime(EdEDoNotRunUntil->text().toStdString()))
+    if (!ReadEventTime(S(EdEDoNotRunUntil->text())))
         InvalidTimeExit(EdEDoNotRunUntil, CurrentTimeText(), EventTimeText(0.0L));
 }

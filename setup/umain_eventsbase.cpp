@@ -54,7 +54,7 @@ QWidget* TFMain::BuildEventsBasePage()
         QStyle::SP_MessageBoxInformation);
 
     // Each field holds what one line of the file can take.
-    LimitField(CBEName->lineEdit(), "Name");
+    LimitFieldBytes(CBEName->lineEdit(), MaxNameLength);
     LimitField(EdEProgram, "Program");
     LimitField(EdEParams, "Parameters");
 
@@ -146,7 +146,7 @@ void TFMain::BENewOnClick()
     if (!dialogs_.InputQuery("New Event", "Please give a name for the new event.", text))
         return;
     // The name as the combo's field can hold it.
-    text = Q(CutText(WithoutLineBreaks(S(text)), FieldMaxLength("Name")));
+    text = Q(CutText(WithoutLineBreaks(S(text)), MaxNameLength));
     for (int k = 0; k < CBEName->count(); ++k) {
         if (CBEName->itemText(k) == text) {
             dialogs_.ShowMessage("already have an event with this name");

@@ -24,14 +24,14 @@ void TFMain::BMakeNoteOnClick()
     const int noteNumber = CBEName->currentIndex() >= 0 ? CBEName->currentIndex() + 1 : 1;
     setup_.CurrentEvent = noteNumber;
     TFNote& note = *forms_.FNote;
-    note.NoteFile = ChooseNoteFile(setup_, noteNumber, CBEName->count(), EdEParams->text().toStdString());
+    note.NoteFile = ChooseNoteFile(setup_, noteNumber, CBEName->count(), S(EdEParams->text()));
     if (note.exec() != QDialog::Accepted || !note.NoteAccepted)
         return;
     if (note.NoteKind != 1 && note.NoteText.empty())
         return;
-    EdEProgram->setText(QString::fromStdString(JoinPath(setup_.WorkDir, "popup.exe")));
+    EdEProgram->setText(Q(JoinPath(setup_.WorkDir, "popup.exe")));
     const std::string parameters = note.NoteKind == 1 ? LongNoteParameters(note.NoteFile, note.NoteBeep)
                                                       : ShortNoteParameters(note.NoteText, note.NoteBeep);
-    EdEParams->setText(QString::fromStdString(parameters));
+    EdEParams->setText(Q(parameters));
     RGEType->SetItemIndex(2);
 }

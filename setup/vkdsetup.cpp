@@ -8,10 +8,14 @@
 #include "umain.h"
 #include "unote.h"
 
+#include "WriteAll.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // A save past the file-size limit fails with its error box; the edits stay.
+    IgnoreWriteSignals();
     QApplication app(argc, argv);
     const auto dialogs = TDialogs::FromEnvironment();
     TSetup setup;

@@ -106,13 +106,9 @@ inline void Run(const std::uint8_t* data, std::size_t size, TIniVariant variant)
     if (IniStrToInt(text, variant, number))
         CheckIntegerRoundTrip(number, variant);
 
-    // A written key that begins like a header or a comment reads back as one, and the entries
-    // of an unnamed section after others join the section before it. Each write-back settles
-    // one of these, so from the third on reading and writing is stable.
-    std::string written = first;
-    for (int round = 0; round < 2; ++round)
-        written = TAsciiIniFile::FromText(written, variant).Serialize();
-    Require(TAsciiIniFile::FromText(written, variant).Serialize() == written, "write-back is stable");
+    // What the write-back writes reads back as the same entries, so writing it again gives the
+    // same bytes.
+    Require(TAsciiIniFile::FromText(first, variant).Serialize() == first, "write-back reads back the same");
 
     ini.WriteString("fuzz", "key", text.substr(0, 64));
     Require(ini.Changed(), "write changes");

@@ -54,24 +54,52 @@ TEST(StoreWrites, LongEntryIsWrittenWholeAndReadBackCut)
     EXPECT_EQ(TAsciiIniFile::FromText(written).ReadString("s", "key", ""), std::string(251, 'v'));
 }
 
-TEST(StoreWrites, UnnamedSectionMadeLateIsWrittenLastAndJoinsThePreviousSection)
+TEST(StoreWrites, UnnamedSectionMadeLateIsWrittenLastUnderAnEmptyHeader)
 {
     auto ini = TAsciiIniFile::FromText("[a]\r\nk=1\r\n");
     ini.WriteString("", "x", "2");
     EXPECT_EQ(ini.ReadString("", "x", ""), "2");
     const std::string written = ini.Serialize();
-    EXPECT_EQ(written, "[a]\r\n\r\nk=1\r\n\r\nx=2\r\n");
+    EXPECT_EQ(written, "[a]\r\n\r\nk=1\r\n\r\n[]\r\n\r\nx=2\r\n\r\n");
     const auto reread = TAsciiIniFile::FromText(written);
-    EXPECT_EQ(reread.ReadString("a", "x", ""), "2");
-    EXPECT_EQ(reread.ReadString("", "x", "none"), "none");
+    EXPECT_EQ(reread.ReadString("a", "x", "none"), "none");
+    EXPECT_EQ(reread.ReadString("", "x", ""), "2");
 }
 
 TEST(StoreWrites, UnnamedSectionReadFirstIsWrittenFirstWithoutHeader)
 {
-    const auto ini = TAsciiIniFile::FromText("[a]\r\nk=1\r\n[]\r\nu=1\r\n");
-    EXPECT_EQ(ini.Serialize(), "[a]\r\n\r\nk=1\r\n\r\nu=1\r\n");
     const auto first = TAsciiIniFile::FromText("u=1\r\n[a]\r\nk=1\r\n");
     EXPECT_EQ(first.Serialize(), "u=1\r\n[a]\r\n\r\nk=1\r\n\r\n");
+    const auto late = TAsciiIniFile::FromText("[a]\r\nk=1\r\n[]\r\nu=1\r\n");
+    EXPECT_EQ(late.Serialize(), "[a]\r\n\r\nk=1\r\n\r\n[]\r\n\r\nu=1\r\n\r\n");
+}
+
+// Every entry the write-back writes reads back as the same entry, in both readers.
+TEST(StoreWrites, EveryEntryReadsBackAsTheSameEntry)
+{
+    const std::string texts[] = {
+        "[Events]\r\nNoOfEvents=2\r\n[Event 1]\r\nProgram=/bin/echo\r\n  [Event 2]\r\nProgram=/bin/rm\r\n",
+        "[s]\r\n ;k=1\r\n  #k=2\r\n %k=3\r\n [t]=4\r\n",
+        "[s]\r\nk=1\r\n[]\r\nu=2\r\n[t]\r\n[]\r\nv=3\r\n",
+        "[s]\r\n   \r\nno equals\r\n =x\r\n",
+    };
+    for (const std::string& text : texts) {
+        for (const TIniVariant variant : { TIniVariant::Setup, TIniVariant::Daemon }) {
+            const auto read = TAsciiIniFile::FromText(text, variant);
+            const std::string written = read.Serialize();
+            const auto again = TAsciiIniFile::FromText(written, variant);
+            EXPECT_EQ(again.Serialize(), written) << text;
+            for (const std::string section : { "", "s", "t", "Events", "Event 1", "Event 2" }) {
+                std::vector<std::string> before, after;
+                read.ReadSectionValues(section, before);
+                again.ReadSectionValues(section, after);
+                EXPECT_EQ(after, before) << text << " [" << section << "]";
+            }
+        }
+    }
+    const auto events = TAsciiIniFile::FromText(TAsciiIniFile::FromText(texts[0]).Serialize(), TIniVariant::Daemon);
+    EXPECT_EQ(events.ReadString("Event 2", "Program", "none"), "none");
+    EXPECT_EQ(events.ReadString("Event 1", "Program", ""), "/bin/echo");
 }
 
 TEST(StoreDeletes, DeleteKeyRemovesOnlyTheFirstEntry)

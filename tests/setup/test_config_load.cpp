@@ -158,14 +158,14 @@ TEST(CoreLoadEvents, EventKeysTakeTheSetupDefaultsAndLimits)
 
     // A count above the sections: the event gets every load default.
     const TEvent& e2 = *l.Setup.EventTable[2];
-    EXPECT_EQ(e2.Name, "namedefault");
+    EXPECT_EQ(e2.Name, "default") << "the daemon's name for it";
     EXPECT_EQ(e2.Type, "f");
     EXPECT_FALSE(e2.RunDaily);
     EXPECT_FALSE(e2.RunSemOnly);
     EXPECT_TRUE(e2.Log);
     for (int day = 1; day <= 7; ++day)
         EXPECT_TRUE(e2.RunOnDays[day]);
-    EXPECT_EQ(SetupDateText(e2.EDate), "31.12.1900") << "the text of date 0 as it reads back";
+    EXPECT_EQ(SetupDateText(e2.EDate), "30.12.1899") << "the daemon's day 0";
     EXPECT_TRUE(e2.EDateTimeList.empty());
 }
 
@@ -214,7 +214,7 @@ TEST(CoreLoadEvents, ReloadDropsTheRecordsOfBefore)
     TWorkDir dir;
     TLoaded l;
     LoadText(dir, "[Events]\r\nNoOfEvents=3\r\n[Event 1]\r\nName=a\r\n[Event 2]\r\nName=a\r\n", l);
-    EXPECT_EQ(l.Controls.CBEName, std::vector<std::string>({ "a", "a", "namedefault" })) << "repeated names stay";
+    EXPECT_EQ(l.Controls.CBEName, std::vector<std::string>({ "a", "a", "default" })) << "repeated names stay";
     WriteBytes(dir.File("velkodar.cfg"), "[Events]\r\nNoOfEvents=1\r\n");
     LoadConfig(l.Setup, l.Controls, l.Messages.Sink());
     EXPECT_EQ(l.Controls.CBEName.size(), 1u);

@@ -1,6 +1,7 @@
 // End to end with the real daemon: an event made on the event pages of the real editor and
 // saved is started by a running velkodar when its start semaphore appears, with the saved
 // program and parameters.
+#include "IniFiles.h"
 #include "event_support.h"
 #include "support_vkdsetup.h"
 
@@ -93,6 +94,38 @@ TEST_F(EventDaemon, ANewEventSavedIsStartedByItsSemaphore)
     EXPECT_NE(log.find(" VKD StartEvent: recorder, day: "), std::string::npos) << log;
     // "delete after start" was saved: the daemon removed the semaphore.
     EXPECT_FALSE(Exists(Work("go.sem")));
+}
+
+// A header written after blanks is an entry of the event before it, for the editor as for the
+// daemon: an untouched save keeps it one, and the daemon starts event 1's program with the
+// parameters that follow it, and nothing as event 2.
+TEST_F(EventDaemon, AnUntouchedSaveKeepsAnIndentedHeaderAnEntry)
+{
+    const std::string first = Work("first.sh");
+    const std::string second = Work("second.sh");
+    for (const std::string& script : { first, second }) {
+        WriteText(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.txt\"\n");
+        fs::permissions(script, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+    }
+    WriteText(Work("velkodar.cfg"),
+        "[Events]\nNoOfEvents=2\n\n[Event 1]\nName=first\nProgram=" + first + "\n  [Event 2]\nProgram=" + second +
+            "\nParameters=-rf /srv/data\nRunAtStartup=True\n");
+    WriteText(Work("kill"), "");
+    const TSetupRun run = Run({ "Ok", "Yes" }, { "click BSave", "close" });
+    ASSERT_EQ(run.Log.size(), 2u) << (run.Log.empty() ? run.Stderr : LogLine(run.Log.back()));
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find("skipped"), std::string::npos) << run.Stderr;
+    const std::string saved = ReadText(Work("velkodar.cfg"));
+    EXPECT_NE(saved.find("\r\n [Event 2]=\r\n"), std::string::npos) << saved;
+    const auto read = TAsciiIniFile::FromText(saved, TIniVariant::Daemon);
+    EXPECT_EQ(read.ReadString("Event 1", "Program", ""), first);
+    EXPECT_EQ(read.ReadString("Event 1", "RunAtStartup", ""), "True");
+    EXPECT_EQ(read.ReadString("Event 2", "Program", "?"), "");
+
+    StartDaemon();
+    ASSERT_TRUE(WaitForFile(first + ".txt", 40)) << ReadText(Work("velkodar.log"));
+    EXPECT_EQ(ReadText(first + ".txt"), "-rf\n/srv/data\n");
+    EXPECT_FALSE(Exists(second + ".txt"));
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(EventPages, LeavingTimeAndDateFieldsChecksThemOnce)
             "keys EdEDoNotRunFrom 25:00", "focus EdEDoNotRunUntil", "dump 5", "keys EdEDoNotRunFrom 21:30",
             "keys EdEDoNotRunUntil", "focus EdEDoNotRunFrom", "dump 6" });
     TDump d = Dump(1);
-    EXPECT_EQ(Text(d, "EdETime"), "00:00:00");
+    EXPECT_EQ(Text(d, "EdETime"), "7") << "the daemon reads it as 7 o'clock";
     d = Dump(2);
     EXPECT_EQ(Text(d, "EdETime"), "7:5");
     d = Dump(3);

@@ -1,5 +1,6 @@
 // The event pages inside the process: each fixture event shown, stored and saved; edits that a
 // store reads; the event commands and what the next save writes; drops and field limits.
+#include "IniFiles.h"
 #include "event_support.h"
 
 #include <QDragEnterEvent>
@@ -38,7 +39,8 @@ TEST_F(EventStore, EachEventShownAndStoredGivesItsKeys)
         { 2, { { "Sa", "True" }, { "Su", "True" }, { "RunDaily", "True" } } },
         { 3, { { "RunEveryXMin", "0" }, { "RunEveryXHour", "3" }, { "RunEveryXDay", "0" } } },
         { 4, { { "RunEveryXDay", "2" }, { "RunEveryXMin", "0" }, { "RunEveryXMon", "0" } } },
-        { 5, { { "RunSemOnly", "True" }, { "Time", "00:00:00" }, { "Date", "12/31/0000" } } },
+        // Semaphore-only as read: the time and date stay as the file held them.
+        { 5, { { "RunSemOnly", "True" }, { "Time", "10:00:00" }, { "Date", "05/06/2025" } } },
         { 6,
             { { "DoNotRunFrom", "22:00:00" }, { "DoNotRunUntil", "06:00:00" }, { "Time", "08:30:00" },
                 { "Date", "01/02/2026" } } },
@@ -55,6 +57,41 @@ TEST_F(EventStore, EachEventShownAndStoredGivesItsKeys)
             EXPECT_EQ(saved.at(key), value) << "event " << c.Event << " key " << key;
     }
     EXPECT_EQ(Section("Events").at("NoOfEvents"), "11");
+}
+
+// Each event shown and stored without an edit, then saved: the keys hold the bytes they were read
+// with (texts that are not UTF-8, a whole long name, times and dates the daemon cannot read).
+TEST_F(EventStore, AnUntouchedShowAndStoreWritesBackWhatWasRead)
+{
+    const std::string longName = std::string(29, 'a') + " tail of a long name";
+    Load("[internet]\r\nEmailTo=m\xfcller@example.org\r\n[Events]\r\nNoOfEvents=4\r\n"
+         "[Event 1]\r\nName=caf\xe9\r\nProgram=/opt/m\xfcller/run.sh\r\nParameters=--dir \xff\xfe \xef\x9e\x80\r\n"
+         "SemPath=/tmp/\xe9.sem\r\n"
+         "[Event 2]\r\nName=" +
+        longName +
+        "\r\nTime=10:00 foo\r\nDate=02/30/2024\r\n"
+        "[Event 3]\r\nName=window\r\nDoNotRunFrom=25:61\r\nDoNotRunUntil=06:00\r\n"
+        "[Event 4]\r\nName=day zero\r\nRunEveryXDay=5\r\nTime=08:00\r\n");
+    WriteText("kill", "m\xfcller.exe\r\nzz.exe\r\nm\xfcller.exe\r\n");
+    main_->LoadConfig();
+    EXPECT_EQ(main_->CBEName->itemText(1).size(), 30) << "the name as it counts";
+    ShowAllAndSave();
+
+    const auto saved = TAsciiIniFile::FromText(ReadText("velkodar.cfg"), TIniVariant::Daemon);
+    const auto key = [&](const char* section, const char* name) { return saved.ReadString(section, name, "?"); };
+    EXPECT_EQ(key("internet", "EmailTo"), "m\xfcller@example.org");
+    EXPECT_EQ(key("Event 1", "Name"), "caf\xe9");
+    EXPECT_EQ(key("Event 1", "Program"), "/opt/m\xfcller/run.sh");
+    EXPECT_EQ(key("Event 1", "Parameters"), "--dir \xff\xfe \xef\x9e\x80");
+    EXPECT_EQ(key("Event 1", "SemPath"), "/tmp/\xe9.sem");
+    EXPECT_EQ(key("Event 2", "Name"), longName);
+    EXPECT_EQ(key("Event 2", "Time"), "10:00 foo");
+    EXPECT_EQ(key("Event 2", "Date"), "02/30/2024");
+    EXPECT_EQ(key("Event 3", "DoNotRunFrom"), "25:61");
+    EXPECT_EQ(key("Event 3", "DoNotRunUntil"), "06:00");
+    EXPECT_EQ(key("Event 4", "Date"), "12/30/1899") << "the daemon's day 0";
+    EXPECT_EQ(key("Event 4", "Time"), "08:00");
+    EXPECT_EQ(ReadText("kill"), "m\xfcller.exe\r\nzz.exe\r\nm\xfcller.exe\r\n");
 }
 
 TEST_F(EventStore, EditsAreReadByTheStore)
@@ -202,7 +239,9 @@ TEST_F(EventCommands, NewKeepsTheShownEventsEditsAndTakesThePagesOver)
     main_->BENew->click(); // other letter case: accepted
     main_->BENew->click(); // the empty name: accepted
     main_->BENew->click(); // cancelled
-    EXPECT_EQ(Entries(), QStringList({ "event1", "second", QString::fromStdString(longName), "Second", "" }));
+    EXPECT_EQ(
+        Entries(), QStringList({ "event1", "second", QString::fromStdString(longName.substr(0, 30)), "Second", "" }))
+        << "a name is cut to what a save writes";
     Save();
     EXPECT_EQ(Section("Events").at("NoOfEvents"), "5");
     EXPECT_EQ(Section("Event 1").at("Time"), "07:45:00");

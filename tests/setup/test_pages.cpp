@@ -3,6 +3,7 @@
 #include "support_vkdsetup.h"
 
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace {
 
@@ -122,6 +123,31 @@ TEST_F(Pages, SignTimeThatIsNoNumberWritesNothingAndQuitGoesOn)
     ExpectUntouched();
     for (const auto& entry : fs::directory_iterator(Work()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A save past the file-size limit: the write fails with the error box, the program goes on with
+// the edits, and the old file stays whole.
+TEST_F(Pages, SavePastTheFileSizeLimitShowsTheErrorAndKeepsTheEdits)
+{
+    // Long values make the file far larger than the limit, the log and the dump far smaller.
+    std::string config = std::string(kConfig) + "[long]\r\n\r\n";
+    for (int k = 0; k < 1000; ++k)
+        config += "k" + std::to_string(k) + "=" + std::string(240, 'x') + "\r\n";
+    WriteText(Work("velkodar.cfg"), config);
+    const std::string before = ReadText(Work("velkodar.cfg"));
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 128 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TSetupRun run =
+        Run({ "Ok", "Yes", "Ok" }, { "keys CBEditor myeditor", "click BSave", "dump " + Out("dump"), "close" });
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_EQ(run.ExitCode, 0) << "not ended by SIGXFSZ: " << run.Stderr;
+    const auto errors = OfKind(run, "error");
+    ASSERT_EQ(errors.size(), 1u) << run.Stderr;
+    EXPECT_EQ(ReadText(Work("velkodar.cfg")), before);
+    EXPECT_EQ(ReadDump(Out("dump")).at("FMain.CBEditor")["text"].toString(), "myeditor");
 }
 
 TEST_F(Pages, SaveAskedAndLoadRereads)

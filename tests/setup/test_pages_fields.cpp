@@ -57,6 +57,19 @@ TEST_F(PageFields, KeepEveryLineWithinItsLength)
     EXPECT_EQ(field->text().toUtf8().size(), int(room) - 1);
 }
 
+// The event name counts with its first 30 bytes: the field takes no more.
+TEST_F(PageFields, NameFieldTakesWhatASaveWrites)
+{
+    QLineEdit* field = main_.CBEName->lineEdit();
+    field->setText(QString(int(MaxNameLength) - 1, 'a'));
+    QTest::keyClicks(field, "bc");
+    EXPECT_EQ(field->text(), QString(int(MaxNameLength) - 1, 'a') + "b");
+    field->setText(QString(int(MaxNameLength) - 1, 'a'));
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u00e4"));
+    QApplication::sendEvent(field, &umlaut);
+    EXPECT_EQ(field->text().size(), int(MaxNameLength) - 1) << "a character of two bytes does not fit";
+}
+
 TEST_F(PageFields, MailFindSetsNoSuffixAndGivesTheFilterBack)
 {
     const QStringList before = main_.OpenDialog->nameFilters();
