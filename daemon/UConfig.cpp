@@ -133,15 +133,7 @@ std::unique_ptr<TEvent> ReadEvent(const TAsciiIniFile& ini, const std::string& w
     e->RunDaily = ini.ReadBool(s, Cfg::RunDaily, false);
     if (e->RunDaily)
         e->EDate = Date();
-    for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, Cfg::ShortDayName(d), true);
-    e->Log = ini.ReadBool(s, Cfg::Log, true);
-    e->Min = ini.ReadBool(s, Cfg::Min, false);
-    e->Unmissable = ini.ReadBool(s, Cfg::Unmissable, false);
-    e->RunAtStartup = ini.ReadBool(s, Cfg::RunAtStartup, false);
-    e->RunAtEnd = ini.ReadBool(s, Cfg::RunAtEnd, false);
-    e->RunAtMonUltimo = ini.ReadBool(s, Cfg::RunAtMonUltimo, false);
-    e->Related = ini.ReadBool(s, Cfg::Related, false);
+    Cfg::ReadEventSwitches(ini, s, *e);
     e->DateTimeListFile = JoinPath(workDir, "e" + std::to_string(n) + "list.vkd");
     Cfg::NormaliseIntervals(*e);
     return e;

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "IniFiles.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-class TAsciiIniFile;
 
 namespace CfgFormat {
 
@@ -118,6 +117,21 @@ std::optional<TDateTime> ReadDateKey(const TAsciiIniFile& ini, const std::string
 // The same readers for a text (a field's or a key's).
 std::optional<TDateTime> TimeOfText(const std::string& text);
 std::optional<TDateTime> DateOfText(const std::string& text);
+
+// The switches of an event section, with the defaults both programs read them with: the
+// weekdays, Log, Min, Unmissable, RunAtStartup, RunAtEnd, RunAtMonUltimo and Related.
+template <class TRecord> void ReadEventSwitches(const TAsciiIniFile& ini, const std::string& section, TRecord& e)
+{
+    for (int d = 1; d <= 7; ++d)
+        e.RunOnDays[d] = ini.ReadBool(section, ShortDayName(d), true);
+    e.Log = ini.ReadBool(section, Log, true);
+    e.Min = ini.ReadBool(section, Min, false);
+    e.Unmissable = ini.ReadBool(section, Unmissable, false);
+    e.RunAtStartup = ini.ReadBool(section, RunAtStartup, false);
+    e.RunAtEnd = ini.ReadBool(section, RunAtEnd, false);
+    e.RunAtMonUltimo = ini.ReadBool(section, RunAtMonUltimo, false);
+    e.Related = ini.ReadBool(section, Related, false);
+}
 
 // The repeat rule after reading: minutes and days both above 0 clear days and months; then
 // minutes 0 with days and months above 0 clears months. Hours never change.

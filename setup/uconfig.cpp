@@ -166,15 +166,7 @@ std::unique_ptr<TEvent> LoadEvent(const TSetup& setup, TAsciiIniFile& ini, int n
     e->ETime = ReadTime(ini, s, Cfg::Time, e->ETimeRead);
     e->RunSemOnly = ini.ReadBool(s, Cfg::RunSemOnly, false);
     e->EDate = ReadDate(ini, s, Cfg::Date, e->EDateRead);
-    for (int d = 1; d <= 7; ++d)
-        e->RunOnDays[d] = ini.ReadBool(s, Cfg::ShortDayName(d), true);
-    e->Log = ini.ReadBool(s, Cfg::Log, true);
-    e->Min = ini.ReadBool(s, Cfg::Min, false);
-    e->Unmissable = ini.ReadBool(s, Cfg::Unmissable, false);
-    e->RunAtStartup = ini.ReadBool(s, Cfg::RunAtStartup, false);
-    e->RunAtEnd = ini.ReadBool(s, Cfg::RunAtEnd, false);
-    e->RunAtMonUltimo = ini.ReadBool(s, Cfg::RunAtMonUltimo, false);
-    e->Related = ini.ReadBool(s, Cfg::Related, false);
+    Cfg::ReadEventSwitches(ini, s, *e);
     e->RunDaily = ini.ReadBool(s, Cfg::RunDaily, false);
     // A missing or unreadable list file is an empty list.
     ReadTextLines(DateTimeListFileName(setup, n), e->EDateTimeList);

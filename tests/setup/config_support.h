@@ -48,27 +48,6 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
-// A fresh directory that is the current directory and the setup's WorkDir while the object
-// lives; the kill list file name is relative to the current directory, as for the program.
-class TWorkDir {
-public:
-    TWorkDir()
-        : old_(fs::current_path())
-    {
-        fs::current_path(dir_.Path());
-    }
-    ~TWorkDir() { fs::current_path(old_); }
-    TWorkDir(const TWorkDir&) = delete;
-    TWorkDir& operator=(const TWorkDir&) = delete;
-
-    std::string Path() const { return dir_.Path().string(); }
-    std::string File(const std::string& name) const { return dir_.File(name); }
-
-private:
-    TTempDir dir_ { "vkdsetup-core-" };
-    fs::path old_;
-};
-
 // The setup's state on a working directory, with the colour list and pinned country settings.
 inline TSetup SetupIn(const TWorkDir& dir, const std::string& cfgName = "velkodar.cfg")
 {

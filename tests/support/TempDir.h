@@ -1,4 +1,5 @@
-// A fresh directory for a test, removed with everything in it when the object goes.
+// A fresh directory for a test, removed with everything in it when the object goes; and one that
+// is the current directory meanwhile.
 #pragma once
 
 #include <algorithm>
@@ -46,4 +47,25 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// A fresh directory that is the current directory while the object lives.
+class TWorkDir {
+public:
+    explicit TWorkDir(const std::string& prefix = "vkd-work-")
+        : dir_(prefix)
+        , old_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir_.Path());
+    }
+    ~TWorkDir() { std::filesystem::current_path(old_); }
+    TWorkDir(const TWorkDir&) = delete;
+    TWorkDir& operator=(const TWorkDir&) = delete;
+
+    std::string Path() const { return dir_.Path().string(); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+
+private:
+    TTempDir dir_;
+    std::filesystem::path old_;
 };

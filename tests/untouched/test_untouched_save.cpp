@@ -19,25 +19,6 @@ const std::string kFixtures = std::string(VKD_FIXTURES) + "/";
 // Side files a fixture may bring, by their names in the working directory.
 const char* const kSideFiles[] = { "kill", "e1list.vkd", "e2list.vkd" };
 
-// A fresh working directory that is the current directory while the object lives.
-class TWorkDir {
-public:
-    TWorkDir()
-        : old_(fs::current_path())
-    {
-        fs::current_path(dir_.Path());
-    }
-    ~TWorkDir() { fs::current_path(old_); }
-    TWorkDir(const TWorkDir&) = delete;
-    TWorkDir& operator=(const TWorkDir&) = delete;
-    std::string Path() const { return dir_.Path().string(); }
-    std::string File(const std::string& name) const { return dir_.File(name); }
-
-private:
-    TTempDir dir_ { "vkd-untouched-" };
-    fs::path old_;
-};
-
 // The lines of one view that the other lacks, each marked with the view it stands in.
 std::vector<std::string> Differences(const std::vector<std::string>& after, const std::vector<std::string>& before)
 {
@@ -56,7 +37,7 @@ class UntouchedSave : public testing::TestWithParam<const char*> { };
 TEST_P(UntouchedSave, KeepsTheDaemonsView)
 {
     const std::string name = GetParam();
-    TWorkDir dir;
+    TWorkDir dir("vkd-untouched-");
     fs::copy_file(kFixtures + name + ".cfg", dir.File("velkodar.cfg"));
     for (const std::string side : kSideFiles)
         if (fs::exists(kFixtures + name + "." + side))
@@ -81,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, UntouchedSave,
 // The view shows what the daemon runs: an indented header is an entry of the event before it.
 TEST(DaemonView, ShowsWhatTheDaemonRuns)
 {
-    TWorkDir dir;
+    TWorkDir dir("vkd-untouched-");
     const auto view = untouched::DaemonView(ReadText(kFixtures + "indented_header.cfg"), dir.Path());
     const auto has = [&](const std::string& line) { return std::find(view.begin(), view.end(), line) != view.end(); };
     EXPECT_TRUE(has("Event 1.Program=/bin/echo"));
