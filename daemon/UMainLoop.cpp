@@ -173,6 +173,8 @@ void RunPass(TDaemon& daemon, TLoopState& state)
     TStatus& status = daemon.Status;
     NoteConsoleLost(daemon, state);
     NoteWatchExhausted(daemon, state);
+    // Watched before the files are looked at, so that one that comes after its look ends the wait.
+    state.Watch.Watch(WatchedPaths(daemon));
     ReadPassClock(status);
     SortEvents(daemon);
     if (FileFound(settings.EndSem))
@@ -282,16 +284,16 @@ std::int64_t ShowActivity(TDaemon& daemon, TFileWatch* watch)
     con.Write("|]       ");
     con.ShowLines(1, 1);
     con.GotoXY(72, 1);
-    if (watch)
-        watch->Watch(WatchedPaths(daemon));
+    const bool watchedAnew = watch && watch->Watch(WatchedPaths(daemon));
     // The wait ends with the pass's ticks or at the next minute's start, whichever comes first;
     // without a terminal nothing is drawn and no key comes, so while every watched directory is
-    // watched it lasts to the next minute's start. Its moments count on the monotonic clock from
+    // watched it lasts to the next minute's start (but for a pass when the watch was made after
+    // the pass looked at the files, as after a reread). Its moments count on the monotonic clock from
     // now; a setting of the wall clock ends it, so the next pass sees the jump at once.
     const bool interactive = con.Interactive();
     const std::int64_t nowMs = DateTimeToMs(now);
     const std::int64_t toMinute = (nowMs / kMinuteMs + 1) * kMinuteMs - nowMs;
-    const bool wholeMinute = !interactive && watch && watch->Complete();
+    const bool wholeMinute = !interactive && watch && !watchedAnew && watch->Complete();
     const std::int64_t start = MonotonicNowMs();
     const std::int64_t end = start + (wholeMinute ? toMinute : std::min<std::int64_t>(kPassMs, toMinute));
     const TWakeSources sources { interactive, watch, true };

@@ -119,7 +119,7 @@ TFileWatch::TFileWatch()
 
 TFileWatch::~TFileWatch() = default;
 
-void TFileWatch::Watch(const std::vector<std::string>& names)
+bool TFileWatch::Watch(const std::vector<std::string>& names)
 {
     // The order does not matter (the caller's table is sorted anew for each pass), so the same
     // names are told by their count and the sum and exclusive or of their hashes.
@@ -130,7 +130,7 @@ void TFileWatch::Watch(const std::vector<std::string>& names)
         key.Xor ^= hash;
     }
     if (fd_.Get() < 0 || (key == key_ && !incomplete_))
-        return;
+        return false;
     Clear();
     key_ = key;
     TDirectoryNames files;
@@ -150,6 +150,7 @@ void TFileWatch::Watch(const std::vector<std::string>& names)
     for (const auto& [dir, parts] : subdirectories)
         if (!AddDirectory(dir, {}, parts))
             incomplete_ = true;
+    return true;
 }
 
 bool TFileWatch::AddDirectory(

@@ -20,8 +20,9 @@ public:
     // out, touched or deleted makes Fd readable. A watched directory that goes (moved away or
     // deleted) and a directory that comes and matches a directory part (or is one) make it readable
     // too, and the next call watches anew. The same names again, in any order, change nothing;
-    // directories that could not be watched are tried again at the next call.
-    void Watch(const std::vector<std::string>& names);
+    // directories that could not be watched are tried again at the next call. True when the
+    // watches were made anew: what changed before this call was not seen.
+    bool Watch(const std::vector<std::string>& names);
     // Readable while notifications wait; -1 when inotify is not available.
     int Fd() const { return fd_.Get(); }
     // Reads every waiting notification; true when one of them was about a watched name or

@@ -459,6 +459,38 @@ TEST_F(MainLoopTest, WithoutATerminalEachMinuteHasOnePassAndNoJump)
     EXPECT_EQ(sleeps, 61); // one wait a minute, and the one the end semaphore ended at 11:00:30
 }
 
+// An end semaphore that comes after the pass looked for it, before the idle wait: the watch made
+// before the look ends the wait at once; one made after it (the names changed, as at a reread)
+// keeps the wait to a pass, so that the next pass looks again.
+struct TLateFileCase {
+    const char* Name;
+    bool NamesChangeAfterThePass;
+    std::int64_t WaitMs;
+};
+
+class LateFileTest : public MainLoopTest, public ::testing::WithParamInterface<TLateFileCase> { };
+
+TEST_P(LateFileTest, WithoutATerminalTheIdleWaitMissesNoFile)
+{
+    Con().UseBackend(MakePlainBackend([](const std::string&) { return true; }));
+    settings_.EndSem = PathOf("end.sem");
+    clock_.Set(Today(10, 0, 1));
+    BeginSchedule(daemon_, state_);
+    RunPass(daemon_, state_);
+    if (GetParam().NamesChangeAfterThePass)
+        settings_.EndSem = PathOf("other.sem");
+    WriteFile(fs::path(settings_.EndSem).filename().string(), "0\r\n");
+    const auto before = clock_.MonotonicMs();
+    ShowActivity(daemon_, &state_.Watch);
+    Con().UseMemoryBackend();
+    EXPECT_EQ(clock_.MonotonicMs() - before, GetParam().WaitMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateFileTest,
+    ::testing::Values(
+        TLateFileCase { "WatchedBeforeTheLook", false, 0 }, TLateFileCase { "WatchedAfterTheLook", true, 6000 }),
+    [](const auto& c) { return std::string(c.param.Name); });
+
 int LowestFreeDescriptor()
 {
     const int fd = dup(0);
