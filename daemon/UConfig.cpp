@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "IniFiles.h"
 #include "Paths.h"
+#include "UEventTable.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"

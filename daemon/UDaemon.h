@@ -3,9 +3,9 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "UEventTable.h"
 #include "UKill.h"
 #include "UThreads.h"
-#include "UVelkoBase.h"
 #include "UWaits.h"
 #include "Ulog.h"
 

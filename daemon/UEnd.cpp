@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "Sessions.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UMail.h"
 #include "UMissed.h"
 #include "UUtils.h"

@@ -10,6 +10,7 @@
 #include "UConfig.h"
 #include "UDaemon.h"
 #include "UEnd.h"
+#include "UEventTable.h"
 #include "UKeys.h"
 #include "UMail.h"
 #include "UScreens.h"

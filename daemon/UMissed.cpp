@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "Files.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
 #include "Uerror.h"

@@ -6,6 +6,7 @@
 #include "Sessions.h"
 #include "ShellWords.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
