@@ -75,6 +75,23 @@ TEST_F(ConfigChangeTest, PassRereadsAChangedFileOnlyWithCheckConfig)
     }
 }
 
+// A reader of the files that spoils the file between the test that it exists and its read.
+class TSpoilingReader : public TIniReader {
+public:
+    explicit TSpoilingReader(std::function<void(const std::string&)> spoil)
+        : spoil_(std::move(spoil))
+    {
+    }
+    TReadResult Read(const std::string& path, std::string& content) const override
+    {
+        spoil_(path);
+        return TIniReader::Read(path, content);
+    }
+
+private:
+    std::function<void(const std::string&)> spoil_;
+};
+
 // A reread that cannot read the file keeps the configuration in use, whatever the moment the
 // file went: before the change test, at the store's own probe, or between its test and its open;
 // or its read fails after the open.
@@ -98,13 +115,14 @@ TEST_F(ConfigChangeTest, AConfigurationThatCannotBeReadAtARereadIsKept)
         ReadConfig("[program]\r\nsigntime=5\r\nCfgReadSem=" + PathOf("reread.sem") + "\r\n" + kIdleConfig);
         WriteFile("velkodar.cfg", "[program]\r\nsigntime=5\r\n" + kIdleConfig + ";changed\r\n");
         WriteFile("reread.sem", "");
+        const TSpoilingReader reader(c.Spoil);
         if (c.BetweenTestAndOpen)
-            TAsciiIniFile::SetBeforeOpenHook(c.Spoil);
+            daemon_.CfgReader = &reader;
         else
             c.Spoil(paths_.CfgPathName);
         settings_.CheckConfig = true;
         EXPECT_NO_THROW(RunPass(daemon_, state_));
-        TAsciiIniFile::SetBeforeOpenHook({});
+        daemon_.CfgReader = &TIniReader::Files();
         EXPECT_FALSE(fs::exists(PathOf("reread.sem")));
         EXPECT_EQ(daemon_.EventTable.Count(), 1);
         EXPECT_EQ(daemon_.EventTable.At(1).Name, "idle");
