@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "UDaemon.h"
 #include "UEventTable.h"
+#include "UStart.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
 #include "Uerror.h"
@@ -57,7 +58,7 @@ void StartIfMissed(TDaemon& daemon, const std::string& name, const std::string& 
     if (moment < Now() && position > 0) {
         ColoredLine(daemon.Settings, daemon.Settings.InfoColor, "  found missed event: " + name + " starting it...");
         daemon.Log.Always('+', "found missed event: " + name + " starting it...");
-        daemon.EventTable.At(position).Start(daemon);
+        RunEvent(StartsOf(daemon), daemon.EventTable.At(position));
         Pause(daemon.CheckBreak, kMissedStartPauseMs);
     }
 }

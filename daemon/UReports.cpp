@@ -118,11 +118,11 @@ void SendTrapMail(TDaemon& daemon)
     if (!settings.EmailOnTrap)
         return;
     try {
-        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, kTrapSubject, kTrapText);
+        SendEmail(MailerOf(daemon), settings.EmailTo, settings.EmailFrom, kTrapSubject, kTrapText);
     } catch (...) {
         return;
     }
-    WaitForMails(daemon, kMailHandOverMs);
+    WaitForMails(daemon.Threads, kMailHandOverMs);
 }
 
 void WriteRowScreen(TDaemon& daemon, const TCrashRow& row)

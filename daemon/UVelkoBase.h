@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class TDaemon;
 class TLog;
 
 // The daemon's own record; the editor has one of its own.
@@ -108,9 +107,6 @@ public:
     bool Schedule(TLog& log);
     // Clears SemSeen once no file matches SemPath any more.
     void CheckSemGone();
-    // Carries the event out: a kill event (type k or K) at once in the calling thread, every
-    // other event in a start thread of the daemon's with a copy of its start data; never waits.
-    void Start(TDaemon& daemon);
     // One line on the next start for the console, at most 255 characters.
     std::string NextStartText() const;
 };

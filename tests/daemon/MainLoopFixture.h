@@ -27,7 +27,7 @@ inline TDateTime Today(int hour, int minute, int second = 0)
 
 // Starts of the log mail, counted instead of made.
 inline int mailStarts = 0;
-inline void CountMailStart(TDaemon&)
+inline void CountMailStart(const TMailer&)
 {
     ++mailStarts;
 }
