@@ -92,7 +92,7 @@ void EndProgram(TDaemon& daemon, int code)
     DeletePIDFile(daemon);
     Con().SetCursorVisible(true);
     Con().GotoXY(1, Con().Lines() - 3);
-    WriteUnmissableEvents(daemon);
+    WriteUnmissableEvents(daemon.Paths.MissPathName, daemon.EventTable, daemon.Log);
     SayGoodbye();
     if (settings.Shutdown)
         ShutdownOS2(daemon);

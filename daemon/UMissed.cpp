@@ -82,23 +82,22 @@ void ProofMissedLine(TDaemon& daemon, const std::string& line)
 
 } // namespace
 
-void WriteUnmissableEvents(TDaemon& daemon)
+void WriteUnmissableEvents(const std::string& path, const TEventTable& table, TLog& log)
 {
     Trace(1, "Entry: WriteUnmissableEvents");
-    const std::string& path = daemon.Paths.MissPathName;
     // Written whole or not at all, so an interrupted end never leaves a cut file behind.
     bool written = true;
     try {
-        WriteFileAtomic(path, UnmissableLines(daemon.EventTable));
+        WriteFileAtomic(path, UnmissableLines(table));
     } catch (const EInOutError&) {
         written = false;
     }
     if (!written) {
         Trace(1, "  cannot create file: " + path);
-        daemon.Log.Line('!', "cannot create unmissable file: " + path);
+        log.Line('!', "cannot create unmissable file: " + path);
     } else {
         Trace(3, "  written umissable events to: " + path + " ok.");
-        daemon.Log.Line('+', "written umissable events to: " + path + " ok.");
+        log.Line('+', "written umissable events to: " + path + " ok.");
     }
     Trace(1, "Done: WriteUnmissableEvents");
 }
@@ -115,7 +114,7 @@ void ProofUnmissableEvents(TDaemon& daemon)
         Trace(1, "cannot open unmissable-file: " + path);
         daemon.Log.Always('!', "cannot open unmissable-file: " + path);
     }
-    WriteUnmissableEvents(daemon);
+    WriteUnmissableEvents(daemon.Paths.MissPathName, daemon.EventTable, daemon.Log);
 }
 
 int FindEventExact(const TEventTable& table, const std::string& name)
