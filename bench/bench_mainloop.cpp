@@ -2,8 +2,8 @@
 #include "Clock.h"
 #include "Console.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UMainLoop.h"
-#include "UVelkoBase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "IniFiles.h"
 #include "Paths.h"
+#include "UEventTable.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
@@ -226,10 +227,10 @@ TConfig CfgRead(const TAsciiIniFile& ini, const TPaths& paths)
 
 namespace {
 
-std::unique_ptr<TAsciiIniFile> OpenConfig(const std::string& path)
+std::unique_ptr<TAsciiIniFile> OpenConfig(const std::string& path, const TIniReader& reader)
 {
     Trace(2, "  creating instance for config file");
-    return std::make_unique<TAsciiIniFile>(path, TIniVariant::Daemon);
+    return std::make_unique<TAsciiIniFile>(path, TIniVariant::Daemon, reader);
 }
 
 std::vector<std::string> PutInPlace(TDaemon& daemon, TConfig config)
@@ -248,7 +249,7 @@ std::vector<std::string> LoadConfig(TDaemon& daemon)
 {
     Trace(1, "Entry: CfgRead");
     daemon.Log.LoggingEnabled = true;
-    const auto ini = OpenConfig(daemon.Paths.CfgPathName);
+    const auto ini = OpenConfig(daemon.Paths.CfgPathName, *daemon.CfgReader);
     return PutInPlace(daemon, CfgRead(*ini, daemon.Paths));
 }
 
@@ -257,7 +258,7 @@ std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon)
     Trace(1, "Entry: CfgRead");
     std::unique_ptr<TAsciiIniFile> ini;
     try {
-        ini = OpenConfig(daemon.Paths.CfgPathName);
+        ini = OpenConfig(daemon.Paths.CfgPathName, *daemon.CfgReader);
     } catch (const Exception&) {
         // Whatever kept the file from being read: an open error, a read error after the open.
         Trace(1, "  cannot read config file, keeping the configuration in use");

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "UDaemon.h"
-#include "UVelkoBase.h"
+#include "UEventTable.h"
 
 #include <optional>
 #include <string>

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "IniFiles.h"
+#include "UEventTable.h"
 #include "UKill.h"
 #include "UThreads.h"
-#include "UVelkoBase.h"
 #include "UWaits.h"
 #include "Ulog.h"
 
@@ -82,6 +83,8 @@ public:
     TEventTable EventTable;
     TLog Log;
     TThreadRegistry Threads;
+    // Reads the configuration file; tests give a reader of their own.
+    const TIniReader* CfgReader = &TIniReader::Files();
     // Raises EControlC in the main thread once the break signal arrived; every wait calls it.
     // The program body installs the real check; until then a wait checks nothing.
     TBreakCheck CheckBreak = [] {};

@@ -5,8 +5,10 @@
 #include "Files.h"
 #include "Sessions.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UMail.h"
 #include "UMissed.h"
+#include "UStart.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
@@ -74,7 +76,7 @@ void StartMarkedEvents(TDaemon& daemon, bool TEvent::*mark, const std::string& w
             continue;
         (daemon.Log.*log)('+', "starting event " + event.Name + " " + when + ".");
         Con().WriteLn("starting event " + event.Name + ".");
-        event.Start(daemon);
+        RunEvent(StartsOf(daemon), event);
         Pause(daemon.CheckBreak, kMarkedStartPauseMs);
     }
 }
@@ -90,7 +92,7 @@ void EndProgram(TDaemon& daemon, int code)
     DeletePIDFile(daemon);
     Con().SetCursorVisible(true);
     Con().GotoXY(1, Con().Lines() - 3);
-    WriteUnmissableEvents(daemon);
+    WriteUnmissableEvents(daemon.Paths.MissPathName, daemon.EventTable, daemon.Log);
     SayGoodbye();
     if (settings.Shutdown)
         ShutdownOS2(daemon);
@@ -98,9 +100,10 @@ void EndProgram(TDaemon& daemon, int code)
     log.Line('=', "Thank you for using me.");
     log.Line('=', "");
     if (settings.EmailOnEnd)
-        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, "Velkodar shut down.", "Someone or something ends me.");
+        SendEmail(MailerOf(daemon), settings.EmailTo, settings.EmailFrom, "Velkodar shut down.",
+            "Someone or something ends me.");
     // Mails under way are handed over to their mail program before the process ends.
-    WaitForMails(daemon, kMailHandOverMs);
+    WaitForMails(daemon.Threads, kMailHandOverMs);
     daemon.CheckBreak();
     Trace(1, "destroying stderr, then done with errorlevel " + std::to_string(code));
     // Each mail file belongs to its mail thread, which deletes it: nothing is left to delete here.

@@ -11,6 +11,7 @@
 #include "UDaemon.h"
 #include "UPrompts.h"
 #include "UScreens.h"
+#include "UStart.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
@@ -100,7 +101,7 @@ void ScheduleStartEventNow(TDaemon& daemon)
             daemon.Log.Always('+', "Start event by key request: " + name + ".");
         if (!FileFound(event.DenyPath)) {
             const std::int32_t delay = event.SemDelay;
-            event.Start(daemon);
+            RunEvent(StartsOf(daemon), event);
             status.LastEventName = name;
             status.LastDelay = delay;
         } else {

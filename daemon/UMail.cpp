@@ -97,11 +97,11 @@ void iSendEmailFile(TLog& log, TMailJob job)
 }
 
 // A thread that does not start takes the job, and with it the file, along.
-void StartMailThread(TDaemon& daemon, TMailFile mailFile)
+void StartMailThread(const TMailer& mailer, TMailFile mailFile)
 {
-    TMailJob job { std::move(mailFile), daemon.Settings.EmailPrg, daemon.Settings.EmailPrgParam };
-    TLog& log = daemon.Log;
-    daemon.Threads.Start(
+    TMailJob job { std::move(mailFile), mailer.Settings.EmailPrg, mailer.Settings.EmailPrgParam };
+    TLog& log = mailer.Log;
+    mailer.Threads.Start(
         TThreadKind::Mail, [&log, job = std::move(job)]() mutable { iSendEmailFile(log, std::move(job)); });
 }
 
@@ -140,10 +140,15 @@ void GatherAndSendLog(TLog& log, TLogMailJob job)
 
 } // namespace
 
-void SendEmail(TDaemon& daemon, const std::string& to, const std::string& from, const std::string& subject,
+TMailer MailerOf(TDaemon& daemon)
+{
+    return { daemon.Settings, daemon.Paths, daemon.Log, daemon.Threads };
+}
+
+void SendEmail(const TMailer& mailer, const std::string& to, const std::string& from, const std::string& subject,
     const std::string& body)
 {
-    TMailFile mailFile = CreateMailFile(daemon.Paths.WorkDir,
+    TMailFile mailFile = CreateMailFile(mailer.Paths.WorkDir,
         MailText({
             "To: " + to,
             "From: " + from,
@@ -155,17 +160,17 @@ void SendEmail(TDaemon& daemon, const std::string& to, const std::string& from, 
             "",
             "Bye, your Velkodar.",
         }));
-    daemon.Log.Always('+', "sending email to " + to + "+ subject " + subject);
-    StartMailThread(daemon, std::move(mailFile));
+    mailer.Log.Always('+', "sending email to " + to + "+ subject " + subject);
+    StartMailThread(mailer, std::move(mailFile));
 }
 
-void SendLogfile(TDaemon& daemon)
+void SendLogfile(const TMailer& mailer)
 {
-    const TSettings& settings = daemon.Settings;
-    TLogMailJob job { daemon.Paths.WorkDir, daemon.Paths.LogPathName, settings.EmailTo, settings.EmailFrom,
+    const TSettings& settings = mailer.Settings;
+    TLogMailJob job { mailer.Paths.WorkDir, mailer.Paths.LogPathName, settings.EmailTo, settings.EmailFrom,
         TMailJob { TMailFile(), settings.EmailPrg, settings.EmailPrgParam } };
-    TLog& log = daemon.Log;
-    daemon.Threads.Start(TThreadKind::Mail, [&log, job = std::move(job)]() mutable {
+    TLog& log = mailer.Log;
+    mailer.Threads.Start(TThreadKind::Mail, [&log, job = std::move(job)]() mutable {
         try {
             GatherAndSendLog(log, std::move(job));
         } catch (...) {
@@ -174,15 +179,15 @@ void SendLogfile(TDaemon& daemon)
     });
 }
 
-void WaitForMails(TDaemon& daemon, int milliseconds)
+void WaitForMails(TThreadRegistry& threads, int milliseconds)
 {
     // A break signal cuts the wait short; the caller decides what it means.
     const std::vector<TWaitSource> sources { { BreakSignalFd(), BreakPending },
-        { daemon.Threads.NoneRunningFd(TThreadKind::Mail), [&daemon] { return !MailsPending(daemon); } } };
+        { threads.NoneRunningFd(TThreadKind::Mail), [&threads] { return !MailsPending(threads); } } };
     Clock().Wait(milliseconds, sources);
 }
 
-bool MailsPending(const TDaemon& daemon)
+bool MailsPending(const TThreadRegistry& threads)
 {
-    return daemon.Threads.Running(TThreadKind::Mail) > 0;
+    return threads.Running(TThreadKind::Mail) > 0;
 }

@@ -10,9 +10,11 @@
 #include "UConfig.h"
 #include "UDaemon.h"
 #include "UEnd.h"
+#include "UEventTable.h"
 #include "UKeys.h"
 #include "UMail.h"
 #include "UScreens.h"
+#include "UStart.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
@@ -97,7 +99,7 @@ bool StartDueEvents(TDaemon& daemon)
         event.CheckSemGone();
         if (!event.Schedule(daemon.Log))
             continue;
-        event.Start(daemon);
+        RunEvent(StartsOf(daemon), event);
         Pause(daemon.CheckBreak, 50);
         event.UpdateNextStart();
         status.LastEventName = event.Name;
@@ -187,7 +189,7 @@ void RunPass(TDaemon& daemon, TLoopState& state)
         ReadConfigAgain(daemon);
     state.SignMark = status.PassHour == status.SignHour;
     if (settings.EmailLog && !status.LogMailSent && status.PassHour == 23 && status.PassMinute == 59) {
-        state.StartLogMail(daemon);
+        state.StartLogMail(MailerOf(daemon));
         status.LogMailSent = true;
     }
     status.LogMailSent = status.PassMinute == 59;

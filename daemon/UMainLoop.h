@@ -11,7 +11,7 @@
 class TDaemon;
 
 // Starts the daily log mail without waiting for it.
-using TLogMailStarter = void (*)(TDaemon& daemon);
+using TLogMailStarter = void (*)(const TMailer& mailer);
 
 // What lives only while the loop runs.
 struct TLoopState {

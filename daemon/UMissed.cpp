@@ -6,6 +6,8 @@
 #include "Errors.h"
 #include "Files.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
+#include "UStart.h"
 #include "UVelkoBase.h"
 #include "UWaits.h"
 #include "Uerror.h"
@@ -56,7 +58,7 @@ void StartIfMissed(TDaemon& daemon, const std::string& name, const std::string& 
     if (moment < Now() && position > 0) {
         ColoredLine(daemon.Settings, daemon.Settings.InfoColor, "  found missed event: " + name + " starting it...");
         daemon.Log.Always('+', "found missed event: " + name + " starting it...");
-        daemon.EventTable.At(position).Start(daemon);
+        RunEvent(StartsOf(daemon), daemon.EventTable.At(position));
         Pause(daemon.CheckBreak, kMissedStartPauseMs);
     }
 }
@@ -80,23 +82,22 @@ void ProofMissedLine(TDaemon& daemon, const std::string& line)
 
 } // namespace
 
-void WriteUnmissableEvents(TDaemon& daemon)
+void WriteUnmissableEvents(const std::string& path, const TEventTable& table, TLog& log)
 {
     Trace(1, "Entry: WriteUnmissableEvents");
-    const std::string& path = daemon.Paths.MissPathName;
     // Written whole or not at all, so an interrupted end never leaves a cut file behind.
     bool written = true;
     try {
-        WriteFileAtomic(path, UnmissableLines(daemon.EventTable));
+        WriteFileAtomic(path, UnmissableLines(table));
     } catch (const EInOutError&) {
         written = false;
     }
     if (!written) {
         Trace(1, "  cannot create file: " + path);
-        daemon.Log.Line('!', "cannot create unmissable file: " + path);
+        log.Line('!', "cannot create unmissable file: " + path);
     } else {
         Trace(3, "  written umissable events to: " + path + " ok.");
-        daemon.Log.Line('+', "written umissable events to: " + path + " ok.");
+        log.Line('+', "written umissable events to: " + path + " ok.");
     }
     Trace(1, "Done: WriteUnmissableEvents");
 }
@@ -113,7 +114,7 @@ void ProofUnmissableEvents(TDaemon& daemon)
         Trace(1, "cannot open unmissable-file: " + path);
         daemon.Log.Always('!', "cannot open unmissable-file: " + path);
     }
-    WriteUnmissableEvents(daemon);
+    WriteUnmissableEvents(daemon.Paths.MissPathName, daemon.EventTable, daemon.Log);
 }
 
 int FindEventExact(const TEventTable& table, const std::string& name)

@@ -98,6 +98,7 @@ void ReportLog(TDaemon& daemon, char kind, const char* text)
     try {
         daemon.Log.Always(kind, text);
     } catch (...) {
+        // The line is lost; what follows it in the report still comes.
     }
 }
 
@@ -117,11 +118,11 @@ void SendTrapMail(TDaemon& daemon)
     if (!settings.EmailOnTrap)
         return;
     try {
-        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, kTrapSubject, kTrapText);
+        SendEmail(MailerOf(daemon), settings.EmailTo, settings.EmailFrom, kTrapSubject, kTrapText);
     } catch (...) {
         return;
     }
-    WaitForMails(daemon, kMailHandOverMs);
+    WaitForMails(daemon.Threads, kMailHandOverMs);
 }
 
 void WriteRowScreen(TDaemon& daemon, const TCrashRow& row)
@@ -253,6 +254,7 @@ void ReportException(TDaemon& daemon, std::exception_ptr error)
         } catch (const TProgramExit&) {
             throw;
         } catch (...) {
+            // Any other error is told by its crash row below.
         }
     }
     ReportCrashRow(daemon, CrashRowOf(error));
@@ -268,6 +270,7 @@ void ReportConfigError(TDaemon& daemon)
         ReportLog(daemon, '!', kConfigErrorLog);
         WriteHelpBlock();
     } catch (...) {
+        // Even with the console gone, the closing line and the exit follow.
     }
     ReportLog(daemon, '=', kClosingLogLine);
     SendTrapMail(daemon);

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "DateText.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UPrompts.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"

@@ -6,6 +6,7 @@
 #include "Sessions.h"
 #include "ShellWords.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UUtils.h"
 #include "UVelkoBase.h"
 #include "Uerror.h"
@@ -75,22 +76,22 @@ void WriteBack(TEventTable& table, const std::string& name, std::int32_t session
     });
 }
 
-void StartAsSession(TDaemon& daemon, const TStartData& data)
+void StartAsSession(const TStarts& starts, const TStartData& data)
 {
-    TLog& log = daemon.Log;
+    TLog& log = starts.Log;
     std::int32_t sessionId = 0;
     std::string message;
     if (StartSession(data.Type, data.Name, data.Program, data.Parameters, data.Min, data.Related, sessionId, message)) {
         StartLog(log, data, '+', message);
-        WriteBack(daemon.EventTable, data.Name, sessionId);
+        WriteBack(starts.Table, data.Name, sessionId);
     } else {
         log.Line('!', "Event " + data.Name + " error: " + message);
     }
 }
 
-void RunStart(TDaemon& daemon, const TStartData& data)
+void RunStart(const TStarts& starts, const TStartData& data)
 {
-    TLog& log = daemon.Log;
+    TLog& log = starts.Log;
     HandleStartSemaphore(log, data);
     WaitSemaphoreDelay(log, data);
     StartLog(log, data, '+', "StartEvent: " + data.Name + ", day: " + DayName(DayOfWeek(Date()) - 1));
@@ -104,7 +105,7 @@ void RunStart(TDaemon& daemon, const TStartData& data)
         StartSession('f', kDetachTitle, "cmd.exe", "/c detach " + data.Program + " " + data.Parameters, true,
             data.Related, sessionId, message);
     } else {
-        StartAsSession(daemon, data);
+        StartAsSession(starts, data);
     }
 }
 
@@ -141,32 +142,37 @@ std::string ThreadIdText(const std::thread::id& id)
 
 } // namespace
 
-void StartEvent(TDaemon& daemon, TStartData data)
+TStarts StartsOf(TDaemon& daemon)
+{
+    return { daemon.Log, daemon.EventTable, daemon.Threads };
+}
+
+void StartEvent(const TStarts& starts, TStartData data)
 {
     try {
-        RunStart(daemon, data);
+        RunStart(starts, data);
     } catch (const std::exception& error) {
-        ReportStartFailure(daemon.Log, data.Name, error.what());
+        ReportStartFailure(starts.Log, data.Name, error.what());
     } catch (...) {
-        ReportStartFailure(daemon.Log, data.Name, "unknown exception");
+        ReportStartFailure(starts.Log, data.Name, "unknown exception");
     }
 }
 
-void TEvent::Start(TDaemon& daemon)
+void RunEvent(const TStarts& starts, const TEvent& event)
 {
-    Trace(1, "Entry: TEvent.Start, EName=" + Name);
-    if (!Type.empty() && (Type[0] == 'k' || Type[0] == 'K')) {
-        Trace(3, "  killing event " + Program);
-        KillEvent(daemon, Program);
+    Trace(1, "Entry: TEvent.Start, EName=" + event.Name);
+    if (!event.Type.empty() && (event.Type[0] == 'k' || event.Type[0] == 'K')) {
+        Trace(3, "  killing event " + event.Program);
+        KillEvent(starts.Log, starts.Table, event.Program);
     } else {
-        Trace(3, "  starting thread for " + Name);
-        TStartData data = CopyStartData(*this);
+        Trace(3, "  starting thread for " + event.Name);
+        TStartData data = CopyStartData(event);
         try {
-            const std::thread::id id = daemon.Threads.Start(TThreadKind::Start,
-                [&daemon, data = std::move(data)]() mutable { StartEvent(daemon, std::move(data)); });
+            const std::thread::id id = starts.Threads.Start(TThreadKind::Start,
+                [starts, data = std::move(data)]() mutable { StartEvent(starts, std::move(data)); });
             Trace(3, "  Thread started, ID=" + ThreadIdText(id));
         } catch (const std::system_error& error) {
-            daemon.Log.Line('!', "Event " + Name + " error: cannot start thread: " + error.what());
+            starts.Log.Line('!', "Event " + event.Name + " error: cannot start thread: " + error.what());
         }
     }
     Trace(1, "Done: TEvent.Start");
@@ -200,11 +206,10 @@ bool StartSession([[maybe_unused]] char type, [[maybe_unused]] const std::string
     return false;
 }
 
-void KillEvent(TDaemon& daemon, const std::string& name)
+void KillEvent(TLog& log, TEventTable& table, const std::string& name)
 {
-    TLog& log = daemon.Log;
     std::int32_t sessionId = 0;
-    if (!daemon.EventTable.WithEvent(name, [&sessionId](const TEvent& event) { sessionId = event.LastSessID; }))
+    if (!table.WithEvent(name, [&sessionId](const TEvent& event) { sessionId = event.LastSessID; }))
         return;
     if (sessionId <= 0) {
         log.Always('!', "cannot kill event: no session ID.");

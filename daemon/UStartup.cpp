@@ -160,7 +160,8 @@ void ShowStartScreen(TDaemon& daemon)
     const std::uint32_t processId = daemon.Status.ProcessId;
     con.ClrScr();
     if (settings.EmailOnStart)
-        SendEmail(daemon, settings.EmailTo, settings.EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
+        SendEmail(
+            MailerOf(daemon), settings.EmailTo, settings.EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
     int major, minor;
     GetSystemVersion(major, minor);
     con.GotoXY(1, 10);

@@ -1,4 +1,4 @@
-// The daemon's event record and the event table.
+// The daemon's event record.
 #pragma once
 
 #include "CfgFormat.h"
@@ -7,12 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-class TDaemon;
 class TLog;
 
 // The daemon's own record; the editor has one of its own.
@@ -110,63 +107,9 @@ public:
     bool Schedule(TLog& log);
     // Clears SemSeen once no file matches SemPath any more.
     void CheckSemGone();
-    // Carries the event out: a kill event (type k or K) at once in the calling thread, every
-    // other event in a start thread of the daemon's with a copy of its start data; never waits.
-    void Start(TDaemon& daemon);
     // One line on the next start for the console, at most 255 characters.
     std::string NextStartText() const;
 };
-
-using TEventSlots = std::array<std::unique_ptr<TEvent>, MaxEvents + 1>;
-
-// The events at positions 1 to Count(); position 0 is never used. The main thread changes the
-// table and reads it without the lock; start threads reach an event only by name, in WithEvent.
-// Every change and every lookup by name holds the table's lock.
-class TEventTable {
-public:
-    // Puts fresh in place, its positions 1 to count in use (count clamped to 0..MaxEvents); the
-    // previous events are released after the exchange, outside the lock.
-    void Replace(TEventSlots&& fresh, int count);
-    // Puts the event after the last one; a full table keeps its events and drops this one.
-    TEvent& Append(std::unique_ptr<TEvent> event);
-    int Count() const { return count_; }
-    // The event at position 1 to Count().
-    TEvent& At(int pos) { return *slots_[static_cast<std::size_t>(pos)]; }
-    const TEvent& At(int pos) const { return *slots_[static_cast<std::size_t>(pos)]; }
-    // The event at any position 0 to MaxEvents, nullptr where there is none.
-    const TEvent* Get(int pos) const { return slots_[static_cast<std::size_t>(pos)].get(); }
-    // Position 1 to Count() of the first event whose name equals name (ASCII letters compared
-    // without case), 0 when none.
-    int Find(const std::string& name) const;
-    // Calls body with the event of that name (as Find) under the lock; false when there is none.
-    template <class TBody> bool WithEvent(const std::string& name, TBody body);
-    // Exchanges the events at two positions.
-    void Swap(int a, int b);
-    // Moves position 1 to position Count() and every other event one position forward.
-    void Rotate();
-    // Orders the events by next start, then turns semaphore-only events and those whose next
-    // start is before now to the back (at most one full turn each). A table whose next starts
-    // all lie at midnight keeps its order.
-    void Sort(TDateTime now);
-
-private:
-    int FindLocked(const std::string& name) const;
-    void RotateLocked();
-
-    mutable std::mutex mutex_;
-    TEventSlots slots_;
-    int count_ = 0;
-};
-
-template <class TBody> bool TEventTable::WithEvent(const std::string& name, TBody body)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int pos = FindLocked(name);
-    if (pos == 0)
-        return false;
-    body(At(pos));
-    return true;
-}
 
 // Days of a month 1 to 12 of a year (Gregorian leap years); 0 for another month number.
 int DaysInMonth(int month, int year);

@@ -105,9 +105,23 @@ bool StartsLikeHeaderOrComment(const std::string& key)
     return !key.empty() && (key[0] == '[' || key[0] == '#' || key[0] == '%' || key[0] == ';');
 }
 
-std::function<void(const std::string&)> beforeOpen;
-
 } // namespace
+
+bool TIniReader::Exists(const std::string& path) const
+{
+    return StatFile(path).Found;
+}
+
+TReadResult TIniReader::Read(const std::string& path, std::string& content) const
+{
+    return ReadFileContent(path, content);
+}
+
+const TIniReader& TIniReader::Files()
+{
+    static const TIniReader files;
+    return files;
+}
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -192,12 +206,12 @@ TAsciiIniFile::TAsciiIniFile(TIniVariant variant, const std::string& text)
     Parse(text);
 }
 
-TAsciiIniFile::TAsciiIniFile(const std::string& fileName, TIniVariant variant)
+TAsciiIniFile::TAsciiIniFile(const std::string& fileName, TIniVariant variant, const TIniReader& reader)
     : fileName_(fileName)
     , variant_(variant)
 {
     if (!fileName_.empty())
-        Load();
+        Load(reader);
 }
 
 TAsciiIniFile TAsciiIniFile::FromText(const std::string& text, TIniVariant variant)
@@ -222,29 +236,22 @@ void TAsciiIniFile::Destroy()
     UpdateFile();
 }
 
-void TAsciiIniFile::Load()
+void TAsciiIniFile::Load(const TIniReader& reader)
 {
-    if (!StatFile(fileName_).Found) {
+    if (!reader.Exists(fileName_)) {
         // No such file: the store starts empty if one could be created there later.
         if (!CanCreateFile(fileName_))
             Error(variant_ == TIniVariant::Setup ? "Cannot open ini-file." : "Cannot open ini file.");
         return;
     }
-    if (beforeOpen)
-        beforeOpen(fileName_);
     std::string content;
-    const TReadResult result = ReadFileContent(fileName_, content);
+    const TReadResult result = reader.Read(fileName_, content);
     if (result == TReadResult::CannotOpen)
         Error(variant_ == TIniVariant::Setup ? "Cannot open ini-file." : "Cannot open ini file.");
     if (result == TReadResult::ReadError)
         throw EInOutError("read error in " + fileName_, 100);
     Parse(content);
     fileRead_ = true;
-}
-
-void TAsciiIniFile::SetBeforeOpenHook(std::function<void(const std::string&)> hook)
-{
-    beforeOpen = std::move(hook);
 }
 
 void TAsciiIniFile::Parse(const std::string& text)

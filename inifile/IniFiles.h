@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Errors.h"
+#include "Files.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,12 +50,23 @@ private:
     std::vector<Entry> entries_;
 };
 
+// How a store reads its file: whether it is there, then its whole content. Files() reads the
+// files themselves; a test derives a reader that changes the file between the two.
+class TIniReader {
+public:
+    virtual ~TIniReader() = default;
+    virtual bool Exists(const std::string& path) const;
+    virtual TReadResult Read(const std::string& path, std::string& content) const;
+    static const TIniReader& Files();
+};
+
 class TAsciiIniFile {
 public:
-    // Reads the whole file; an empty name gives a store that never touches the disk, a missing
-    // file an empty store (nothing is created before a write-back). Raises EIniFileError when
-    // the file exists but cannot be read, or cannot be created.
-    explicit TAsciiIniFile(const std::string& fileName, TIniVariant variant = TIniVariant::Setup);
+    // Reads the whole file with the reader; an empty name gives a store that never touches the
+    // disk, a missing file an empty store (nothing is created before a write-back). Raises
+    // EIniFileError when the file exists but cannot be read, or cannot be created.
+    explicit TAsciiIniFile(const std::string& fileName, TIniVariant variant = TIniVariant::Setup,
+        const TIniReader& reader = TIniReader::Files());
     // A store parsed from text, with no file behind it (it never writes one).
     static TAsciiIniFile FromText(const std::string& text, TIniVariant variant = TIniVariant::Setup);
     // Writes the file back when changed, unless Destroy ran, and swallows any error of that write.
@@ -91,14 +103,12 @@ public:
     bool Changed() const { return changed_; }
     // True when the store was filled from an existing file (false for a missing one).
     bool FileRead() const { return fileRead_; }
-    // Test seam: called with the file name between the test that the file exists and its open.
-    static void SetBeforeOpenHook(std::function<void(const std::string&)> hook);
     // The whole content as the write-back would write it.
     std::string Serialize() const;
 
 private:
     TAsciiIniFile(TIniVariant variant, const std::string& text);
-    void Load();
+    void Load(const TIniReader& reader);
     void Parse(const std::string& text);
     void ParseLine(std::string_view line);
     // Selects the section for the parser and the writers, appending it when missing.

@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-void TFd::Close()
+bool TFd::Close()
 {
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = -1;
+    if (fd_ < 0)
+        return true;
+    const int fd = Release();
+    return close(fd) == 0;
 }

@@ -10,6 +10,19 @@ public:
     }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
+    TFd(TFd&& other) noexcept
+        : fd_(other.Release())
+    {
+    }
+    // Closes the descriptor held and takes the other's over.
+    TFd& operator=(TFd&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            fd_ = other.Release();
+        }
+        return *this;
+    }
     ~TFd() { Close(); }
 
     int Get() const { return fd_; }
@@ -20,7 +33,8 @@ public:
         fd_ = -1;
         return fd;
     }
-    void Close();
+    // Closes the descriptor now; false when close failed (errno says why), true with none.
+    bool Close();
 
 private:
     int fd_;

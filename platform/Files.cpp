@@ -227,15 +227,15 @@ bool WriteFd(int fd, const std::string& bytes)
 TAppendResult AppendToFile(const std::string& path, const std::string& bytes, int& error)
 {
     error = 0;
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    TFd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (fd.Get() < 0) {
         error = errno;
         return TAppendResult::CannotOpen;
     }
-    bool written = WriteFd(fd, bytes);
+    bool written = WriteFd(fd.Get(), bytes);
     if (!written)
         error = errno;
-    if (close(fd) != 0 && written) {
+    if (!fd.Close() && written) {
         written = false;
         error = errno;
     }
@@ -245,14 +245,12 @@ TAppendResult AppendToFile(const std::string& path, const std::string& bytes, in
 TReadResult ReadFileContent(const std::string& path, std::string& content)
 {
     content.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
         return TReadResult::CannotOpen;
     struct stat st { };
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode))
         return TReadResult::CannotOpen;
-    }
     // Straight into the text, with room for the size the file has now and one byte more, so
     // that the read that finds the end needs no more room.
     content.resize(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1);
@@ -260,11 +258,10 @@ TReadResult ReadFileContent(const std::string& path, std::string& content)
     for (;;) {
         if (length == content.size())
             content.resize(2 * content.size() + 4096);
-        const ssize_t n = read(fd, content.data() + length, content.size() - length);
+        const ssize_t n = read(fd.Get(), content.data() + length, content.size() - length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            close(fd);
             content.clear();
             return TReadResult::ReadError;
         }
@@ -272,7 +269,6 @@ TReadResult ReadFileContent(const std::string& path, std::string& content)
             break;
         length += static_cast<size_t>(n);
     }
-    close(fd);
     content.resize(length);
     return TReadResult::Ok;
 }
@@ -307,13 +303,13 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    TFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.Get() < 0)
         return false;
     struct stat st { };
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool written = WriteAll(fd, bytes.data(), bytes.size()) == 0;
-    const bool ok = close(fd) == 0 && written;
+    const bool regular = fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool written = WriteAll(fd.Get(), bytes.data(), bytes.size()) == 0;
+    const bool ok = fd.Close() && written;
     // A file emptied or cut short by a full disk holds nothing worth keeping.
     if (!ok && regular)
         unlink(path.c_str());
@@ -322,11 +318,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
 
 bool CreatePrivateFile(const std::string& path, const std::string& content)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    TFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.Get() < 0)
         return false;
-    bool ok = WriteAll(fd, content.data(), content.size()) == 0;
-    if (close(fd) != 0)
+    bool ok = WriteAll(fd.Get(), content.data(), content.size()) == 0;
+    if (!fd.Close())
         ok = false;
     if (!ok)
         unlink(path.c_str());
@@ -366,22 +362,22 @@ std::size_t TAtomicFileBatch::Add(const std::string& name, const std::string& co
     RemoveStaleTempFiles(path);
     // A replaced file keeps its mode bits (set once the content is in); a new one gets what
     // the umask leaves of rw-rw-rw-, as any newly created file.
-    TPending pending { path, {}, -1, added_, content, replacing ? 0600u : 0666u, replacing,
+    TPending pending { path, {}, TFd(), added_, content, replacing ? 0600u : 0666u, replacing,
         static_cast<unsigned>(st.st_mode & 07777) };
     // The content goes into an unnamed file that gets its name only just before the rename, so a
     // process killed on the way leaves nothing behind; without unnamed files, a named one.
-    pending.Fd = OpenUnnamedFile(DirOf(path), pending.Mode);
-    if (pending.Fd < 0) {
-        pending.Fd = CreateFileBeside(path, pending.Mode, pending.Tmp);
-        if (pending.Fd < 0)
+    pending.Fd = TFd(OpenUnnamedFile(DirOf(path), pending.Mode));
+    if (pending.Fd.Get() < 0) {
+        pending.Fd = TFd(CreateFileBeside(path, pending.Mode, pending.Tmp));
+        if (pending.Fd.Get() < 0)
             throw EInOutError("cannot create " + path + ": " + std::strerror(errno), errno);
     }
-    if (const int err = WriteContent(pending.Fd, content, KeptModeOf(pending.KeepBits, pending.Bits)); err != 0) {
+    if (const int err = WriteContent(pending.Fd.Get(), content, KeptModeOf(pending.KeepBits, pending.Bits)); err != 0) {
         Discard(pending);
         throw EInOutError("cannot write " + path + ": " + std::strerror(err), err);
     }
     // Starts the write-out now, so that the syncs of the commit find the data on its way.
-    sync_file_range(pending.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    sync_file_range(pending.Fd.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     pending_.push_back(std::move(pending));
     return added_++;
 }
@@ -397,32 +393,30 @@ std::vector<TAtomicFileBatch::TFailure> TAtomicFileBatch::Commit()
     };
     // Every temporary is on disk before the first name changes.
     for (TPending& p : pending) {
-        if (fsync(p.Fd) != 0)
+        if (fsync(p.Fd.Get()) != 0)
             fail(p, "cannot write ", errno);
     }
     std::vector<std::string> dirs;
     for (TPending& p : pending) {
-        if (p.Fd < 0)
+        if (p.Fd.Get() < 0)
             continue;
         // An unnamed file that cannot be named (no /proc) is written again under a name.
-        if (p.Tmp.empty() && !NameUnnamedFile(p.Fd, p.Path, p.Tmp)) {
-            close(p.Fd);
-            p.Fd = CreateFileBeside(p.Path, p.Mode, p.Tmp);
-            if (p.Fd < 0) {
+        if (p.Tmp.empty() && !NameUnnamedFile(p.Fd.Get(), p.Path, p.Tmp)) {
+            p.Fd.Close();
+            p.Fd = TFd(CreateFileBeside(p.Path, p.Mode, p.Tmp));
+            if (p.Fd.Get() < 0) {
                 fail(p, "cannot create ", errno);
                 continue;
             }
-            if (const int err = FillFile(p.Fd, p.Content, KeptModeOf(p.KeepBits, p.Bits)); err != 0) {
+            if (const int err = FillFile(p.Fd.Get(), p.Content, KeptModeOf(p.KeepBits, p.Bits)); err != 0) {
                 fail(p, "cannot write ", err);
                 continue;
             }
         }
-        if (close(p.Fd) != 0) {
-            p.Fd = -1;
+        if (!p.Fd.Close()) {
             fail(p, "cannot write ", errno);
             continue;
         }
-        p.Fd = -1;
         if (rename(p.Tmp.c_str(), p.Path.c_str()) != 0) {
             fail(p, "cannot replace ", errno);
             continue;
@@ -432,20 +426,16 @@ std::vector<TAtomicFileBatch::TFailure> TAtomicFileBatch::Commit()
             dirs.push_back(dir);
     }
     for (const std::string& dir : dirs) {
-        const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            fsync(dfd);
-            close(dfd);
-        }
+        const TFd dfd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dfd.Get() >= 0)
+            fsync(dfd.Get());
     }
     return failures;
 }
 
 void TAtomicFileBatch::Discard(TPending& pending)
 {
-    if (pending.Fd >= 0)
-        close(pending.Fd);
-    pending.Fd = -1;
+    pending.Fd.Close();
     if (!pending.Tmp.empty())
         unlink(pending.Tmp.c_str());
     pending.Tmp.clear();
@@ -453,10 +443,8 @@ void TAtomicFileBatch::Discard(TPending& pending)
 
 bool CanCreateFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (TFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).Get() < 0)
         return false;
-    close(fd);
     unlink(path.c_str());
     return true;
 }

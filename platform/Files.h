@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Errors.h"
+#include "FileDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,7 +102,7 @@ private:
     struct TPending {
         std::string Path; // the file replaced (a link's target)
         std::string Tmp; // the temporary's name; empty while it is an unnamed file
-        int Fd;
+        TFd Fd;
         std::size_t Index;
         std::string Content; // kept to write it again when an unnamed file cannot be named
         unsigned Mode; // creation mode of the temporary

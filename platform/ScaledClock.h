@@ -1,5 +1,5 @@
 // A clock that runs faster than the real one from a given real moment; end-to-end tests run the
-// real daemon on it through the environment variable VKD_TEST_CLOCK.
+// daemon on it as velkodar_testclock, which takes it from the environment variable VKD_TEST_CLOCK.
 #pragma once
 
 #include "Clock.h"

@@ -36,6 +36,8 @@ protected:
 
     TTempDir dir_ { "vkde2e" };
     pid_t pid_ = -1;
+    // The daemon that Start runs: the shipped one, or velkodar_testclock for a test clock.
+    std::string program_ = VKD_VELKODAR;
 
 private:
     // Forks a child that enters the directory, takes the daemon's environment and runs the start;

@@ -61,7 +61,7 @@ protected:
     // Appends a semaphore-only event: its next-start text does not depend on the clock.
     TEvent& AddEvent(const std::string& name)
     {
-        TEvent& event = daemon_.EventTable.Append(std::make_unique<TEvent>());
+        TEvent& event = *daemon_.EventTable.Append(std::make_unique<TEvent>());
         event.Name = name;
         event.RunSemOnly = true;
         return event;

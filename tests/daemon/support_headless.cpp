@@ -54,11 +54,11 @@ void HeadlessDaemon::Start(const std::vector<std::string>& args, const std::func
             return;
         if (prepare && !prepare())
             _exit(kCannotPrepare);
-        std::vector<char*> argv { const_cast<char*>(VKD_VELKODAR) };
+        std::vector<char*> argv { program_.data() };
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(VKD_VELKODAR, argv.data());
+        execv(program_.c_str(), argv.data());
     });
 }
 

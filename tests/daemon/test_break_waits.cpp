@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "UDaemon.h"
 #include "UEnd.h"
+#include "UEventTable.h"
 #include "UKeys.h"
 #include "UMail.h"
 #include "UMainLoop.h"

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         HeadlessDaemon::SetUp();
+        program_ = VKD_VELKODAR_TESTCLOCK;
         WriteText("mark.sh", "#!/bin/sh\necho ran >> \"$1\"\n");
         fs::permissions(dir_ / "mark.sh", fs::perms::owner_all);
         WriteText("velkodar.cfg",

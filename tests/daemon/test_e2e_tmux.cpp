@@ -202,7 +202,7 @@ TEST_F(TmuxDaemon, TerminationDuringTheEditorEndsItsWholeGroupAndGivesTheTermina
 // next pass comes at once and rereads (a wait stretched by the move would last twelve real minutes).
 TEST_F(TmuxDaemon, TheWallClockSetBackDuringTheIdleWaitBringsTheNextPassAtOnce)
 {
-    ASSERT_TRUE(tmux_.Start({ .Command = ShellWord(VKD_VELKODAR) + " -cvelkodar.cfg; echo $? > rc",
+    ASSERT_TRUE(tmux_.Start({ .Command = ShellWord(VKD_VELKODAR_TESTCLOCK) + " -cvelkodar.cfg; echo $? > rc",
         .Lines = 50,
         .Environment = { "USER_INI=" + dir_.File("country.ini"), "ETC=" + dir_.File("no-etc"),
             "VKD_TEST_CLOCK=2027-01-03 10:00:00*10@53-7200" },

@@ -136,6 +136,8 @@ TEST_F(WaitsBinary, TerminationDuringTheMadeUpStartsReportsControlC)
 // minutes), and the loop after it sees no jump.
 class ClockSetBinary : public WaitsBinary {
 protected:
+    ClockSetBinary() { program_ = VKD_VELKODAR_TESTCLOCK; }
+
     EnvRestore testClock_ { "VKD_TEST_CLOCK" };
 };
 

@@ -244,7 +244,7 @@ TEST_F(ProgramEnd, EndMailIsHandedOverBeforeTheEnd)
     settings_.EmailPrgParam = "-c \"sleep 0.3; cat $FILE > '" + PathOf("mail.copy") + "'\"";
     // The mail program is real, so the end's wait for it is too.
     WithRealClock([this] { RunEnd(0); });
-    EXPECT_FALSE(MailsPending(daemon_));
+    EXPECT_FALSE(MailsPending(daemon_.Threads));
     const std::string mail = ReadFile("mail.copy");
     EXPECT_NE(mail.find("Subject: Velkodar shut down.\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("\r\nSomeone or something ends me.\r\n"), std::string::npos) << mail;

@@ -271,6 +271,20 @@ TEST_F(EventTableTest, ReplaceSwapsTheWholeTable)
     EXPECT_EQ(daemon_.EventTable.Count(), 0);
 }
 
+TEST_F(EventTableTest, AppendToAFullTableKeepsItsEvents)
+{
+    std::vector<std::string> names;
+    for (int n = 1; n < MaxEvents; ++n)
+        names.push_back("ev" + std::to_string(n));
+    daemon_.EventTable.Replace(TableOf(names), MaxEvents - 1);
+    TEvent* last = daemon_.EventTable.Append(std::make_unique<TEvent>());
+    ASSERT_NE(last, nullptr);
+    last->Name = "last";
+    EXPECT_EQ(daemon_.EventTable.Append(std::make_unique<TEvent>()), nullptr);
+    EXPECT_EQ(daemon_.EventTable.Count(), MaxEvents);
+    EXPECT_EQ(daemon_.EventTable.At(MaxEvents).Name, "last");
+}
+
 TEST_F(EventTableTest, FindByNameIgnoresAsciiCaseOnly)
 {
     daemon_.EventTable.Replace(TableOf({ "Backup", "nightly JOB", "backup", "\xc4rger", "hidden" }), 4);

@@ -51,7 +51,8 @@ protected:
     void WaitForAllMails() { ASSERT_TRUE(daemon_.Threads.WaitFor(TThreadKind::Mail, 30000)); }
     void SendNotice()
     {
-        SendEmail(daemon_, settings_.EmailTo, settings_.EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
+        SendEmail(
+            MailerOf(daemon_), settings_.EmailTo, settings_.EmailFrom, "Velkodar started. ", "Yo, I'm up and running.");
     }
     std::vector<std::string> Args() const
     {
@@ -178,8 +179,8 @@ TEST_F(Mail, SettingsAreTakenWhenTheMailIsSent)
 
 TEST_F(Mail, TwoMailsAtOnceKeepFilesOfTheirOwn)
 {
-    SendEmail(daemon_, settings_.EmailTo, settings_.EmailFrom, "one", "first body");
-    SendEmail(daemon_, settings_.EmailTo, settings_.EmailFrom, "two", "second body");
+    SendEmail(MailerOf(daemon_), settings_.EmailTo, settings_.EmailFrom, "one", "first body");
+    SendEmail(MailerOf(daemon_), settings_.EmailTo, settings_.EmailFrom, "two", "second body");
     WaitForAllMails();
     const std::string copies = ReadFile("copy");
     EXPECT_NE(copies.find("Subject: one\r\n\r\nHi"), std::string::npos);
@@ -194,7 +195,7 @@ TEST_F(Mail, MailFileThatCannotBeCreatedRaisesAndStartsNoThread)
 {
     paths_.WorkDir = PathOf("missing");
     EXPECT_THROW(SendNotice(), EInOutError);
-    EXPECT_FALSE(MailsPending(daemon_));
+    EXPECT_FALSE(MailsPending(daemon_.Threads));
     EXPECT_FALSE(Logged("sending email to admin@example.org+ subject Velkodar started. "));
 }
 
@@ -202,7 +203,7 @@ class LogMail : public Mail {
 protected:
     void SendLog()
     {
-        SendLogfile(daemon_);
+        SendLogfile(MailerOf(daemon_));
         WaitForAllMails();
     }
     static std::string Header(const std::string& day)
@@ -251,7 +252,7 @@ TEST_F(LogMail, WithoutALineOfTodayOrWithoutALogOnlyTheHeaderIsSent)
 TEST_F(LogMail, SettingsAreTakenWhenTheLogMailIsStarted)
 {
     WriteFile("velkodar.log", "+ 20 Mar 09:00:00 VKD today\r\n");
-    SendLogfile(daemon_);
+    SendLogfile(MailerOf(daemon_));
     settings_.EmailTo = "someone@else";
     settings_.EmailPrg = "/bin/false";
     WaitForAllMails();

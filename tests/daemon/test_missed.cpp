@@ -111,7 +111,7 @@ TEST_F(UnmissableFile, RenamedEventNoLongerMatchesAndItsLineIsDropped)
 TEST_F(UnmissableFile, MidnightIsWrittenAsADateAloneAndReadBackAsMidnight)
 {
     SetEvents({ { "midnight", EncodeDate(2024, 3, 21) } });
-    WriteUnmissableEvents(daemon_);
+    WriteUnmissableEvents(paths_.MissPathName, daemon_.EventTable, daemon_.Log);
     EXPECT_EQ(ReadFile("velkodar.mis"), "midnight;03/21/24\r\n");
     // Today's midnight has passed at 10:00.
     WriteFile("velkodar.mis", "midnight;03/20/24\r\n");
@@ -167,7 +167,7 @@ TEST_F(UnmissableFile, FileThatCannotBeCreatedIsLoggedAndNothingElseChanges)
 {
     SetEvents({ { "x" } });
     paths_.MissPathName = PathOf("missing/velkodar.mis");
-    WriteUnmissableEvents(daemon_);
+    WriteUnmissableEvents(paths_.MissPathName, daemon_.EventTable, daemon_.Log);
     EXPECT_EQ(CountLog("cannot create unmissable file: " + paths_.MissPathName), 1);
     EXPECT_FALSE(std::filesystem::exists(paths_.MissPathName));
 }
@@ -175,7 +175,7 @@ TEST_F(UnmissableFile, FileThatCannotBeCreatedIsLoggedAndNothingElseChanges)
 TEST_F(UnmissableFile, NoEventLeavesAnEmptyFile)
 {
     WriteFile("velkodar.mis", Line("old", kPast));
-    WriteUnmissableEvents(daemon_);
+    WriteUnmissableEvents(paths_.MissPathName, daemon_.EventTable, daemon_.Log);
     EXPECT_TRUE(std::filesystem::exists(PathOf("velkodar.mis")));
     EXPECT_EQ(ReadFile("velkodar.mis"), "");
 }

@@ -211,7 +211,7 @@ TEST_F(Reports, TrapMailIsHandedOverBeforeTheReportEnds)
     WriteMailer();
     // The mail program is real, so the report's wait for it is too.
     WithRealClock([this] { EXPECT_EQ(ExitCodeOf([this] { ReportCrashRow(daemon_, CrashRow::Unknown); }), 1); });
-    EXPECT_FALSE(MailsPending(daemon_));
+    EXPECT_FALSE(MailsPending(daemon_.Threads));
     const std::string mail = ReadFile("copy");
     EXPECT_NE(mail.find("Subject: Velkodar traped!\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("\r\nSome exception happened, perhaps someone pressed ctrl-c or so. Please look in my "

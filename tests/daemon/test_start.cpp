@@ -116,7 +116,7 @@ protected:
     // Starts the event and waits for its start thread.
     void StartAndWait(const std::string& name)
     {
-        Event(name).Start(daemon_);
+        RunEvent(StartsOf(daemon_), Event(name));
         daemon_.Threads.WaitAll(TThreadKind::Start);
     }
     bool Logged(const std::string& text) const
@@ -144,7 +144,7 @@ TEST_F(StartTest, RelatedStartRecordsTheProcessAndAKillEventStopsIt)
     ASSERT_TRUE(WaitForFile("pid.txt"));
     EXPECT_EQ(ReadFile("pid.txt"), std::to_string(id) + "\n");
 
-    Event("stopper").Start(daemon_);
+    RunEvent(StartsOf(daemon_), Event("stopper"));
     EXPECT_TRUE(Logged("killing event backup..."));
     EXPECT_TRUE(Logged("event killed."));
     EXPECT_TRUE(WaitForFile("term.txt"));
@@ -156,14 +156,14 @@ TEST_F(StartTest, KillOfAnEventNeverStartedSaysSoEvenWithLoggingOff)
 {
     SetEvents({ { "idle", PathOf("mark.sh") }, { "stopper", "IDLE", "", "k" } });
     daemon_.Log.LoggingEnabled = false;
-    Event("stopper").Start(daemon_);
+    RunEvent(StartsOf(daemon_), Event("stopper"));
     EXPECT_EQ(LogTexts(), std::vector<std::string> { "cannot kill event: no session ID." });
 }
 
 TEST_F(StartTest, KillOfNoExistingEventDoesNothing)
 {
     SetEvents({ { "stopper", "nobody", "", "K" } });
-    Event("stopper").Start(daemon_);
+    RunEvent(StartsOf(daemon_), Event("stopper"));
     EXPECT_TRUE(LogTexts().empty());
 }
 
@@ -172,7 +172,7 @@ TEST_F(StartTest, KillTheSessionManagerRefusesLogsTheCode)
     SetEvents({ { "gone", PathOf("mark.sh") }, { "stopper", "gone", "", "K" } });
     // A related session id of no running process of ours.
     Event("gone").LastSessID = 0x3ffffff0;
-    Event("stopper").Start(daemon_);
+    RunEvent(StartsOf(daemon_), Event("stopper"));
     const auto texts = LogTexts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "killing event gone...");
@@ -376,7 +376,7 @@ TEST_F(StartTest, WriteBackFindsTheEventByNameAfterTheTableMoved)
     data.Parameters = PathOf("w.txt");
     data.Related = true;
     daemon_.EventTable.Swap(1, 2);
-    StartEvent(daemon_, data);
+    StartEvent(StartsOf(daemon_), data);
     EXPECT_GT(daemon_.EventTable.At(1).LastSessID, 0);
     EXPECT_EQ(daemon_.EventTable.At(2).LastSessID, 0);
     EXPECT_TRUE(WaitForFile("w.txt"));
@@ -414,7 +414,7 @@ TEST_F(StartTest, ThousandStartsLeaveNoZombieAndNoDescriptor)
     ASSERT_TRUE(WaitUntil([] { return ZombieChildren() == 0; }));
     const int descriptors = OpenDescriptors();
     for (int i = 0; i < 1000; ++i) {
-        Event(i % 2 ? "child" : "free").Start(daemon_);
+        RunEvent(StartsOf(daemon_), Event(i % 2 ? "child" : "free"));
         if (i % 25 == 24)
             daemon_.Threads.WaitAll(TThreadKind::Start);
     }

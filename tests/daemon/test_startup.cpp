@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "UDaemon.h"
 #include "UEnd.h"
+#include "UEventTable.h"
 #include "UStartup.h"
 #include "UVelkoBase.h"
 #include "Ulog.h"

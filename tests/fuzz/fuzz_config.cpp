@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "UConfig.h"
 #include "UDaemon.h"
+#include "UEventTable.h"
 #include "UVelkoBase.h"
 
 #include <cstdint>
