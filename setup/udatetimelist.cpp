@@ -78,7 +78,7 @@ std::vector<std::string> TFDateTimeList::ListEntries() const
 {
     std::vector<std::string> entries;
     for (int i = 0; i < LBList->count(); ++i)
-        entries.push_back(S(LBList->item(i)->text()));
+        entries.push_back(BytesOfText(LBList->item(i)->text()));
     return entries;
 }
 
@@ -86,7 +86,7 @@ void TFDateTimeList::InsertEntry(const std::string& text)
 {
     const auto place = SortedPlace(ListEntries(), text);
     if (place)
-        LBList->insertItem(static_cast<int>(*place), Q(text));
+        LBList->insertItem(static_cast<int>(*place), TextOfBytes(text));
 }
 
 int TFDateTimeList::ListEventPosition() const

@@ -12,7 +12,7 @@ namespace {
 // the file held no longer counts.
 bool MomentTyped(const QLineEdit* field, TSetupDateTime value, std::optional<std::string>& read, bool isDate)
 {
-    if (S(field->text()) == EventMomentText(value, read, isDate))
+    if (BytesOfText(field->text()) == EventMomentText(value, read, isDate))
         return false;
     read.reset();
     return true;
@@ -29,11 +29,11 @@ void TFMain::ShowEvent(int n)
     if (n < 1 || n > MaxEvents || !setup_.EventTable[n])
         return;
     const TEvent& e = *setup_.EventTable[n];
-    EdEProgram->setText(Q(e.Program));
-    EdEParams->setText(Q(e.Parameters));
+    EdEProgram->setText(TextOfBytes(e.Program));
+    EdEParams->setText(TextOfBytes(e.Parameters));
     RGEType->SetItemIndex(TypeItemOfLetter(e.Type));
-    EdEDate->setText(Q(EventMomentText(e.EDate, e.EDateRead, true)));
-    EdETime->setText(Q(EventMomentText(e.ETime, e.ETimeRead, false)));
+    EdEDate->setText(TextOfBytes(EventMomentText(e.EDate, e.EDateRead, true)));
+    EdETime->setText(TextOfBytes(EventMomentText(e.ETime, e.ETimeRead, false)));
     ChBERunMinimized->setChecked(e.Min);
     const std::array<QCheckBox*, 8> days = { nullptr, ChBESu, ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa };
     for (int d = 1; d <= 7; ++d)
@@ -63,9 +63,9 @@ void TFMain::ShowEvent(int n)
     ChBERunAtEnd->setChecked(e.RunAtEnd);
 
     if (e.DoNotRunFrom > 0 || e.DoNotRunFromRead)
-        EdEDoNotRunFrom->setText(Q(EventMomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false)));
+        EdEDoNotRunFrom->setText(TextOfBytes(EventMomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false)));
     if (e.DoNotRunUntil > 0 || e.DoNotRunUntilRead)
-        EdEDoNotRunUntil->setText(Q(EventMomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false)));
+        EdEDoNotRunUntil->setText(TextOfBytes(EventMomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false)));
     ChBEDoNotRun->setChecked(e.DoNotRunFrom > 0 && e.DoNotRunUntil > 0);
     ChBEDoNotRunOnClick();
 
@@ -74,11 +74,11 @@ void TFMain::ShowEvent(int n)
 
     ChBESemPath->setChecked(!e.SemPath.empty());
     ChBESemPathOnClick();
-    EdESemPath->setText(Q(e.SemPath));
+    EdESemPath->setText(TextOfBytes(e.SemPath));
     ChBEDelSemAfterStart->setChecked(e.DelSemAfterStart);
 
     ChBEDenySemPath->setChecked(!e.DenyPath.empty());
-    EdEDenySemPath->setText(Q(e.DenyPath));
+    EdEDenySemPath->setText(TextOfBytes(e.DenyPath));
     ChBEDenySemPathOnClick();
 
     ChBESemDelay->setChecked(e.SemDelay > 0);
@@ -105,15 +105,15 @@ void TFMain::StoreEvent(int n)
             edit->setCursorPosition(cursor);
     }
     TEvent& e = *setup_.EventTable[n];
-    e.Program = S(EdEProgram->text());
-    e.Parameters = S(EdEParams->text());
+    e.Program = BytesOfText(EdEProgram->text());
+    e.Parameters = BytesOfText(EdEParams->text());
     if (RGEType->ItemIndex() >= 0)
         e.Type = TypeLetterOfItem(RGEType->ItemIndex());
     const bool wasSemOnly = e.RunSemOnly;
     if (MomentTyped(EdEDate, e.EDate, e.EDateRead, true))
-        e.EDate = ReadEventDate(S(EdEDate->text())).value_or(0.0L);
+        e.EDate = ReadEventDate(BytesOfText(EdEDate->text())).value_or(0.0L);
     if (MomentTyped(EdETime, e.ETime, e.ETimeRead, false))
-        e.ETime = ReadEventTime(S(EdETime->text())).value_or(0.0L);
+        e.ETime = ReadEventTime(BytesOfText(EdETime->text())).value_or(0.0L);
     e.Min = ChBERunMinimized->isChecked();
     const std::array<QCheckBox*, 8> days = { nullptr, ChBESu, ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa };
     for (int d = 1; d <= 7; ++d)
@@ -126,7 +126,7 @@ void TFMain::StoreEvent(int n)
         for (int i = 0; i < 4; ++i) {
             auto [field, counter] = counters[i];
             if (i + 1 == unit)
-                *counter = ReadEventInteger(S(field->text())).value_or(*counter);
+                *counter = ReadEventInteger(BytesOfText(field->text())).value_or(*counter);
             else
                 *counter = 0;
         }
@@ -142,10 +142,10 @@ void TFMain::StoreEvent(int n)
     const bool untilTyped = MomentTyped(EdEDoNotRunUntil, e.DoNotRunUntil, e.DoNotRunUntilRead, false);
     if (ChBEDoNotRun->isChecked()) {
         // A "from" text that is no time leaves both values; a bad "until" only its own.
-        if (const auto from = ReadEventTime(S(EdEDoNotRunFrom->text()))) {
+        if (const auto from = ReadEventTime(BytesOfText(EdEDoNotRunFrom->text()))) {
             if (fromTyped)
                 e.DoNotRunFrom = *from;
-            if (const auto until = ReadEventTime(S(EdEDoNotRunUntil->text())); until && untilTyped)
+            if (const auto until = ReadEventTime(BytesOfText(EdEDoNotRunUntil->text())); until && untilTyped)
                 e.DoNotRunUntil = *until;
         }
     } else if (e.DoNotRunFrom > 0 && e.DoNotRunUntil > 0) {
@@ -165,10 +165,10 @@ void TFMain::StoreEvent(int n)
         e.EDateRead.reset();
     }
     e.DelSemAfterStart = ChBEDelSemAfterStart->isChecked();
-    e.SemPath = ChBESemPath->isChecked() ? S(EdESemPath->text()) : std::string();
-    e.DenyPath = ChBEDenySemPath->isChecked() ? S(EdEDenySemPath->text()) : std::string();
+    e.SemPath = ChBESemPath->isChecked() ? BytesOfText(EdESemPath->text()) : std::string();
+    e.DenyPath = ChBEDenySemPath->isChecked() ? BytesOfText(EdEDenySemPath->text()) : std::string();
     if (ChBESemDelay->isChecked())
-        e.SemDelay = ReadEventInteger(S(EdESemDelay->text())).value_or(e.SemDelay);
+        e.SemDelay = ReadEventInteger(BytesOfText(EdESemDelay->text())).value_or(e.SemDelay);
     else if (e.SemDelay > 0)
         e.SemDelay = 0;
     e.Related = ChBERelated->isChecked();
@@ -178,8 +178,8 @@ void TFMain::SetEventDefaults()
 {
     EdEProgram->setText("<default>");
     EdEParams->setText("<default>");
-    EdETime->setText(Q(EventTimeText(0.0L)));
-    EdEDate->setText(Q(EventDateText(0.0L)));
+    EdETime->setText(TextOfBytes(EventTimeText(0.0L)));
+    EdEDate->setText(TextOfBytes(EventDateText(0.0L)));
     for (QCheckBox* day : { ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa, ChBESu })
         day->setChecked(true);
     ChBERunDaily->setChecked(true);
