@@ -153,8 +153,8 @@ bool IsDate(const QString& text)
 
 } // namespace
 
-// The exit check of a field: a text that does not convert gives the message with an example,
-// then the text of the value 0 and the focus back.
+// Leaving a field with a text that is not valid: the error box with an example, then the zero
+// text put back and the focus returned to the field.
 void TFDateTimeList::CheckField(QLineEdit* field, bool valid, const std::string& example, const std::string& zero)
 {
     if (valid)

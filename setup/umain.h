@@ -220,5 +220,5 @@ private:
     bool shownOnce_ = false;
 };
 
-// Frees the colour list and ends the process with exit code 0.
+// Empties the colour list, then exits at once with code 0.
 [[noreturn]] void EndSetup(TSetup& setup);
