@@ -183,8 +183,8 @@ TMoment MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow)
     }
 }
 
-// The repeats: only the first interval above 0 in the order months, days, hours, minutes counts.
-// Months and days keep the local time of day; hours and minutes keep their real spacing.
+// Steps e past f by the first counter set: months before days before hours before minutes.
+// Month and day steps keep the wall-clock time; hour and minute steps count real time.
 TMoment ApplyRepeats(const TEvent& ev, TMoment e, std::int64_t f)
 {
     if (e.real >= f)
@@ -641,7 +641,8 @@ void TEventTable::RotateLocked()
 
 namespace {
 
-// The fraction of a day as the system's Frac gives it: towards zero for negative values.
+// True when the value has a time of day: its fraction after truncating towards zero is above 0,
+// so a negative value never has one.
 bool HasTimeOfDay(TDateTime value)
 {
     return value - std::trunc(value) > 0.0;
