@@ -36,8 +36,8 @@ void RunPass(TDaemon& daemon, TLoopState& state);
 void SortEvents(TDaemon& daemon);
 // The "still active" log line; moves SignHour on by SignTime.
 void SignOfLife(TDaemon& daemon);
-// True when the configuration file's time stamp or size differs from CfgFileInfo, which then
-// takes the new values. A file that cannot be found reports no change.
+// Compares the configuration file's stat with CfgFileInfo and keeps the new one; true on a
+// change. A missing file counts as unchanged.
 bool ConfigChanged(TDaemon& daemon);
 // Ends the daemon with the exit code of the end semaphore file's first line (0 when it is
 // not an integer or cannot be read); the file is deleted first.

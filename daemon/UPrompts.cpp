@@ -14,7 +14,7 @@ namespace {
 constexpr int kPromptSeconds = 10;
 constexpr int kNoEventPauseMs = 2000;
 
-// Blanks before the number are allowed; any other text, blanks after it included, gives 0.
+// Skips leading blanks; whatever is not then a whole number, trailing blanks too, reads as 0.
 int ParseEventNumber(const std::string& text)
 {
     std::string_view rest(text);

@@ -181,8 +181,8 @@ TMoment MonthlyRepeat(const TEvent& ev, std::int64_t e, std::int64_t follow)
     }
 }
 
-// The repeats: only the first interval above 0 in the order months, days, hours, minutes counts.
-// Months and days keep the local time of day; hours and minutes keep their real spacing.
+// Steps e past f by the first counter set: months before days before hours before minutes.
+// Month and day steps keep the wall-clock time; hour and minute steps count real time.
 TMoment ApplyRepeats(const TEvent& ev, TMoment e, std::int64_t f)
 {
     if (e.real >= f)

@@ -31,8 +31,8 @@ std::string_view TrimBlanks(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-// Returns the part before the first separator and removes it and the separator from the text;
-// without a separator returns the whole text and leaves it empty.
+// Pops the token before the first separator off the front of text, the separator with it; with
+// no separator the token is all of text.
 std::string_view SplitToken(std::string_view& text, char separator)
 {
     const auto pos = text.find(separator);

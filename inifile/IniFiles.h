@@ -74,9 +74,8 @@ public:
     TAsciiIniFile(const TAsciiIniFile&) = delete;
     TAsciiIniFile& operator=(const TAsciiIniFile&) = delete;
 
-    // Writes the file back when Changed is set and the name is not empty; raises EInOutError
-    // when that fails, leaving the old file whole. After a successful write the store is clean;
-    // after a failure it stays changed, and another Destroy tries again.
+    // Writes a changed store with a file name back; raises EInOutError with the old file left
+    // whole. Success clears Changed; a failure leaves it set, so a second call tries again.
     void Destroy();
 
     // The readers answer the first entry of the key in the section, or the default when either is

@@ -6,7 +6,7 @@
 struct TCountrySettings {
     char DateSeparator = '/'; // sDate
     char TimeSeparator = ':'; // sTime
-    int DateOrder = 0; // iDate: 0 month-day-year, 1 day-month-year, 2 year-month-day
+    int DateOrder = 0; // iDate: 0 M/D/Y, 1 D/M/Y, 2 Y/M/D
     bool LeadingZero = false; // iLzero
     bool Clock24 = false; // iTime
     std::string AmText = "am"; // s1159

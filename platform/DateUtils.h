@@ -1,4 +1,4 @@
-// Date-time values as days counted from 30 December 1899 00:00; the fraction is the time of day.
+// Calendar arithmetic on TDateTime: whole days since 1899-12-30, the time of day in the fraction.
 #pragma once
 
 #include <cstdint>

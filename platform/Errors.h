@@ -1,4 +1,4 @@
-// The exception classes of the runtime library that the system raises and reports.
+// The exception classes both programs raise and report, each with its message.
 #pragma once
 
 #include <stdexcept>

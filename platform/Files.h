@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// Codes the system prints or tests: 2 file not found, 3 path not found, 6 invalid handle;
-// any other failure is the errno value itself.
+// Codes a failed file or start routine gives where its callers tell these cases apart; every
+// other failure gives its errno value.
 constexpr int kErrFileNotFound = 2;
 constexpr int kErrPathNotFound = 3;
 constexpr int kErrInvalidHandle = 6;

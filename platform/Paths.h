@@ -10,7 +10,7 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name);
 // Path of a name in a directory, with "/" between them.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
-// Looks for a configuration file: the name as given, then in the current directory, then in
-// the directory named by ETC ("/" + name when ETC is unset). Only a regular file counts; names
-// are taken literally. On success the name becomes the candidate found; else it is unchanged.
+// Tries name, then ./name, then $ETC/name (/name without ETC); only a regular file matches and
+// no wildcard is expanded. Replaces name with the candidate that matched; false and name
+// untouched when none does.
 bool FindCfgFile(std::string& name);

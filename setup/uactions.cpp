@@ -88,6 +88,199 @@ bool ToInt(const QString& text, int& value)
     return ok;
 }
 
+// One action line and what it works on.
+struct TAction {
+    QString Args; // everything after the verb
+    QString Name; // the first argument
+    QString Text; // everything after the first argument
+    QWidget* Main;
+    const std::vector<QWidget*>& Forms;
+    QWidget* Control; // the usable control NAME, for the verbs on a control
+};
+
+// Each verb returns why it skipped the action, or an empty text when it carried it out.
+
+QString Wait(const TAction&)
+{
+    return {};
+}
+
+QString Close(const TAction& a)
+{
+    a.Main->close();
+    return {};
+}
+
+QString HideAndShow(const TAction& a)
+{
+    a.Main->hide();
+    a.Main->show();
+    return {};
+}
+
+QString Move(const TAction& a)
+{
+    int x = 0, y = 0;
+    if (!ToInt(a.Name, x) || !ToInt(a.Text.trimmed(), y))
+        return "move needs X and Y";
+    a.Main->move(x, y);
+    return {};
+}
+
+QString Page(const TAction& a)
+{
+    int page = 0;
+    auto* tabs = a.Main->findChild<QTabWidget*>("TBN");
+    QTabBar* bar = tabs ? tabs->findChild<QTabBar*>() : nullptr;
+    if (!bar || !ToInt(a.Name, page) || page < 0 || page >= bar->count())
+        return "no such page";
+    QApplication::setActiveWindow(a.Main);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    return {};
+}
+
+QString Dump(const TAction& a)
+{
+    return WriteDump(a.Forms, a.Args) ? QString() : "cannot write the dump";
+}
+
+// A person's click goes to the window under the mouse and makes it the active one.
+QString Click(const TAction& a)
+{
+    QApplication::setActiveWindow(a.Control->window());
+    QTest::mouseClick(a.Control, Qt::LeftButton, {}, ClickPoint(a.Control));
+    return {};
+}
+
+QString FocusControl(const TAction& a)
+{
+    Focus(a.Control);
+    return {};
+}
+
+QString Keys(const TAction& a)
+{
+    if (!Typeable(a.Text))
+        return "a character that cannot be typed";
+    Focus(a.Control);
+    QWidget* target = KeyTarget(a.Control);
+    SelectAll(target);
+    if (a.Text.isEmpty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        TypeText(target, a.Text);
+    return {};
+}
+
+QString Key(const TAction& a)
+{
+    const QKeySequence sequence(a.Text.trimmed());
+    if (sequence.isEmpty())
+        return "unknown key";
+    Focus(a.Control);
+    QWidget* target = QApplication::focusWidget();
+    if (!target || (target != a.Control && !a.Control->isAncestorOf(target)))
+        target = KeyTarget(a.Control);
+    const QKeyCombination key = sequence[0];
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    return {};
+}
+
+QString PickButton(TRadioGroup* group, int index)
+{
+    QRadioButton* item = group->Item(index);
+    if (!item || !item->isEnabled())
+        return "no usable item";
+    QTest::mouseClick(item, Qt::LeftButton, {}, ClickPoint(item));
+    return {};
+}
+
+QString PickListItem(QListWidget* list, int index)
+{
+    if (index < 0 || index >= list->count())
+        return "no such item";
+    list->scrollToItem(list->item(index));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    return {};
+}
+
+QString PickComboItem(QComboBox* combo, int index)
+{
+    if (index < 0 || index >= combo->count())
+        return "no such item";
+    // A person's click on the combo takes the focus and opens its list.
+    Focus(combo);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    return {};
+}
+
+QString Pick(const TAction& a)
+{
+    // As a click does.
+    QApplication::setActiveWindow(a.Control->window());
+    int index = 0;
+    if (!ToInt(a.Text.trimmed(), index))
+        return "pick needs an index";
+    if (auto* group = dynamic_cast<TRadioGroup*>(a.Control))
+        return PickButton(group, index);
+    if (auto* list = qobject_cast<QListWidget*>(a.Control))
+        return PickListItem(list, index);
+    if (auto* combo = qobject_cast<QComboBox*>(a.Control))
+        return PickComboItem(combo, index);
+    return a.Name + " has no items";
+}
+
+// A drag from outside the program (or from inside with "internal"): enter, then move and drop
+// when the control accepts it, else leave.
+QString Drop(const TAction& a)
+{
+    QString mode;
+    const QString url = Word(a.Text, mode);
+    QMimeData data;
+    data.setUrls({ QUrl(url) });
+    if (mode.trimmed() == "internal")
+        data.setData(kInternalDragFormat, "1");
+    const QPoint at = a.Control->rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a.Control, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(a.Control, &leave);
+        return {};
+    }
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a.Control, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a.Control, &drop);
+    return {};
+}
+
+struct TVerb {
+    const char* Name;
+    bool OnControl; // the first argument names a control that a person can use now
+    QString (*Run)(const TAction&);
+};
+
+constexpr TVerb kVerbs[] = {
+    { "wait", false, Wait },
+    { "close", false, Close },
+    { "hide", false, HideAndShow },
+    { "move", false, Move },
+    { "page", false, Page },
+    { "dump", false, Dump },
+    { "click", true, Click },
+    { "focus", true, FocusControl },
+    { "keys", true, Keys },
+    { "key", true, Key },
+    { "pick", true, Pick },
+    { "drop", true, Drop },
+};
+
 } // namespace
 
 TActionRunner::TActionRunner(std::vector<QWidget*> forms, QWidget* main, QStringList actions)
@@ -185,144 +378,21 @@ QWidget* TActionRunner::Usable(const QString& line, const QString& name) const
 bool TActionRunner::Run(const QString& line)
 {
     QString args;
-    const QString verb = Word(line, args);
-    QString text;
-    const QString name = Word(args, text);
-
-    if (verb == "wait")
-        return true;
-    if (verb == "close") {
-        main_->close();
-        return true;
-    }
-    if (verb == "hide") {
-        main_->hide();
-        main_->show();
-        return true;
-    }
-    if (verb == "move") {
-        int x = 0, y = 0;
-        if (!ToInt(name, x) || !ToInt(text.trimmed(), y)) {
-            Skip(line, "move needs X and Y");
-            return false;
-        }
-        main_->move(x, y);
-        return true;
-    }
-    if (verb == "page") {
-        int page = 0;
-        auto* tabs = main_->findChild<QTabWidget*>("TBN");
-        QTabBar* bar = tabs ? tabs->findChild<QTabBar*>() : nullptr;
-        if (!bar || !ToInt(name, page) || page < 0 || page >= bar->count()) {
-            Skip(line, "no such page");
-            return false;
-        }
-        QApplication::setActiveWindow(main_);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-        return true;
-    }
-    if (verb == "dump") {
-        if (!WriteDump(forms_, args)) {
-            Skip(line, "cannot write the dump");
-            return false;
-        }
-        return true;
-    }
-    if (verb != "click" && verb != "keys" && verb != "key" && verb != "pick" && verb != "focus" && verb != "drop") {
+    const QString word = Word(line, args);
+    const auto verb =
+        std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const TVerb& v) { return word == v.Name; });
+    if (verb == std::end(kVerbs)) {
         Skip(line, "unknown action");
         return false;
     }
-
-    QWidget* w = Usable(line, name);
-    if (!w)
+    QString text;
+    const QString name = Word(args, text);
+    QWidget* control = nullptr;
+    if (verb->OnControl && !(control = Usable(line, name)))
         return false;
-    // A person's click goes to the window under the mouse and makes it the active one.
-    if (verb == "click" || verb == "pick")
-        QApplication::setActiveWindow(w->window());
-    if (verb == "click") {
-        QTest::mouseClick(w, Qt::LeftButton, {}, ClickPoint(w));
-    } else if (verb == "focus") {
-        Focus(w);
-    } else if (verb == "keys") {
-        if (!Typeable(text)) {
-            Skip(line, "a character that cannot be typed");
-            return false;
-        }
-        Focus(w);
-        QWidget* target = KeyTarget(w);
-        SelectAll(target);
-        if (text.isEmpty())
-            QTest::keyClick(target, Qt::Key_Delete);
-        else
-            TypeText(target, text);
-    } else if (verb == "key") {
-        const QKeySequence sequence(text.trimmed());
-        if (sequence.isEmpty()) {
-            Skip(line, "unknown key");
-            return false;
-        }
-        Focus(w);
-        QWidget* target = QApplication::focusWidget();
-        if (!target || (target != w && !w->isAncestorOf(target)))
-            target = KeyTarget(w);
-        const QKeyCombination key = sequence[0];
-        QTest::keyClick(target, key.key(), key.keyboardModifiers());
-    } else if (verb == "pick") {
-        int index = 0;
-        if (!ToInt(text.trimmed(), index)) {
-            Skip(line, "pick needs an index");
-            return false;
-        }
-        if (auto* group = dynamic_cast<TRadioGroup*>(w)) {
-            QRadioButton* item = group->Item(index);
-            if (!item || !item->isEnabled()) {
-                Skip(line, "no usable item");
-                return false;
-            }
-            QTest::mouseClick(item, Qt::LeftButton, {}, ClickPoint(item));
-        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-            if (index < 0 || index >= list->count()) {
-                Skip(line, "no such item");
-                return false;
-            }
-            list->scrollToItem(list->item(index));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (index < 0 || index >= combo->count()) {
-                Skip(line, "no such item");
-                return false;
-            }
-            // A person's click on the combo takes the focus and opens its list.
-            Focus(combo);
-            combo->showPopup();
-            QAbstractItemView* view = combo->view();
-            const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
-            view->scrollTo(item);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-        } else {
-            Skip(line, name + " has no items");
-            return false;
-        }
-    } else if (verb == "drop") {
-        QString mode;
-        const QString url = Word(text, mode);
-        QMimeData data;
-        data.setUrls({ QUrl(url) });
-        if (mode.trimmed() == "internal")
-            data.setData(kInternalDragFormat, "1");
-        const QPoint at = w->rect().center();
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &enter);
-        if (!enter.isAccepted()) {
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(w, &leave);
-            return true;
-        }
-        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &drop);
-    }
-    return true;
+    const QString why = verb->Run({ args, name, text, main_, forms_, control });
+    if (why.isEmpty())
+        return true;
+    Skip(line, why);
+    return false;
 }

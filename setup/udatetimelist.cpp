@@ -78,7 +78,7 @@ std::vector<std::string> TFDateTimeList::ListEntries() const
 {
     std::vector<std::string> entries;
     for (int i = 0; i < LBList->count(); ++i)
-        entries.push_back(S(LBList->item(i)->text()));
+        entries.push_back(BytesOfText(LBList->item(i)->text()));
     return entries;
 }
 
@@ -86,7 +86,7 @@ void TFDateTimeList::InsertEntry(const std::string& text)
 {
     const auto place = SortedPlace(ListEntries(), text);
     if (place)
-        LBList->insertItem(static_cast<int>(*place), Q(text));
+        LBList->insertItem(static_cast<int>(*place), TextOfBytes(text));
 }
 
 int TFDateTimeList::ListEventPosition() const
@@ -153,8 +153,8 @@ bool IsDate(const QString& text)
 
 } // namespace
 
-// The exit check of a field: a text that does not convert gives the message with an example,
-// then the text of the value 0 and the focus back.
+// Leaving a field with a text that is not valid: the error box with an example, then the zero
+// text put back and the focus returned to the field.
 void TFDateTimeList::CheckField(QLineEdit* field, bool valid, const std::string& example, const std::string& zero)
 {
     if (valid)

@@ -65,7 +65,7 @@ public:
     TLimitedText<MaxNameLength> Name = "<no name>";
     TLimitedText<MaxTextLength> Program;
     TLimitedText<MaxTextLength> Parameters;
-    TLimitedText<1> Type = "f"; // one of f w p t D d s k as read; may be empty
+    TLimitedText<1> Type = "f"; // the start-kind letter as read, also empty or unknown
     TSetupDateTime EDate = -1.0L;
     TSetupDateTime ETime = -1.0L;
     std::vector<std::string> EDateTimeList; // "date time" texts, in list order

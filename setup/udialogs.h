@@ -1,12 +1,11 @@
-// Every message box, input dialog and file dialog of the editor. A person answers them on the
-// screen; a test answers them in advance from the file named by VKDSETUP_DIALOGS, and every box
-// shown is written to the file named by VKDSETUP_DIALOG_LOG.
+// Every message box, input dialog and file dialog of the editor goes through one interface: a
+// person answers them on the screen (uscreendialogs), a test answers them in advance
+// (uscripteddialogs). Both write every box shown to a log file when they are given one.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,14 +16,19 @@ enum class TMsgKind { Information, Warning, Error, Question };
 enum class TMsgButton { Yes, No, Ok, Cancel };
 using TMsgButtons = std::vector<TMsgButton>;
 
-// Exit code of a test whose answers ran out or did not fit the box.
-constexpr int kDialogScriptExit = 97;
+// What one box or dialog shows, as its log line gives it.
+struct TDialogShown {
+    QString Kind; // information, warning, error, question, input or file
+    QString Caption;
+    QString Text;
+    QString Buttons; // joined by commas
+    bool Beep = false;
+    QString Extra; // the input dialog's text or the file dialog's filters; null for a box
+};
 
 class TDialogs {
 public:
-    // Reads VKDSETUP_DIALOGS and VKDSETUP_DIALOG_LOG; without them every box is a real one.
-    static std::unique_ptr<TDialogs> FromEnvironment();
-    TDialogs(std::optional<QStringList> answers, QString logFile);
+    virtual ~TDialogs() = default;
 
     // A modal box of the kind with the buttons; the button pressed. Closing the box counts as
     // its Cancel, else No, else the only button.
@@ -33,8 +37,7 @@ public:
     void ShowMessage(const QString& text);
     // A modal input dialog; true and the text on Ok.
     bool InputQuery(const QString& caption, const QString& prompt, QString& text);
-    // Runs the open-file dialog modally; the chosen file's full name, or none on Cancel. A
-    // scripted answer is selected in the dialog, so the next run starts from it.
+    // Runs the open-file dialog modally; the chosen file's full name, or none on Cancel.
     std::optional<QString> RunFileDialog(QFileDialog& dialog);
 
     // The window that boxes belong to when none of the program's windows is active.
@@ -48,21 +51,24 @@ public:
     // The log's escapes: LF as \n, CR as \r, a tab as \t, a backslash as \\.
     static QString Escape(const QString& text);
 
-private:
-    // The next answer, or ends the program with kDialogScriptExit after logging the box.
-    QString NextAnswer(const QString& kind, const QString& caption, const QString& text, const QString& buttons,
-        bool beep, const QString& extra);
-    [[noreturn]] void Fail(const QString& kind, const QString& caption, const QString& text, const QString& buttons,
-        bool beep, const QString& extra, const QString& why);
-    void Log(const QString& kind, const QString& caption, const QString& text, const QString& buttons,
-        const QString& answer, bool beep, const QString& extra = {});
-    TMsgButton RunMessageBox(TMsgKind kind, const QString& text, const TMsgButtons& buttons, QString& answer);
+protected:
+    // logFile: the log of every box shown; none when empty.
+    explicit TDialogs(QString logFile);
+    // Writes the box's line with its answer: kind, caption, text, buttons, answer, beep, extra.
+    void Log(const TDialogShown& shown, const QString& answer) const;
 
-    std::optional<QStringList> answers_;
-    int next_ = 0;
+private:
+    // Each answers one box or dialog and sets the answer as the log writes it.
+    virtual TMsgButton AnswerBox(
+        TMsgKind kind, const TMsgButtons& buttons, const TDialogShown& shown, QString& logged) = 0;
+    virtual bool AnswerInput(const TDialogShown& shown, QString& text, QString& logged) = 0;
+    virtual std::optional<QString> AnswerFile(QFileDialog& dialog, const TDialogShown& shown, QString& logged) = 0;
+
     QString logFile_;
     QWidget* parent_ = nullptr;
 };
 
 QString ButtonName(TMsgButton button);
 QString KindName(TMsgKind kind);
+// The button that closing the box stands for: Cancel, else No, else the first button (Ok with none).
+TMsgButton CloseButton(const TMsgButtons& buttons);

@@ -33,7 +33,7 @@ QValidator::State TFieldValidator::validate(QString& input, int& pos) const
     }
     input = kept;
     pos = keptPos;
-    return S(input).size() > maxBytes_ ? Invalid : Acceptable;
+    return BytesOfText(input).size() > maxBytes_ ? Invalid : Acceptable;
 }
 
 void LimitField(QLineEdit* field, const std::string& key)

@@ -118,7 +118,7 @@ void TFMain::MoveFrame(int left, int top)
 void TFMain::FMainOnShow()
 {
     dialogs_.MessageBox(TMsgKind::Information,
-        Q("Welcome to public beta of VelkodarSetup." + setup_.LineBreak +
+        TextOfBytes("Welcome to public beta of VelkodarSetup." + setup_.LineBreak +
             "Please remember: this is beta software and maybe there are bugs and its unstable. "),
         { TMsgButton::Ok });
 
@@ -132,19 +132,19 @@ void TFMain::FMainOnShow()
     CBWarnColor->setCurrentIndex(12);
     CBInfoColor->setCurrentIndex(14);
 
-    EdETime->setText(Q(SetupTimeText(0)));
-    EdEDate->setText(Q(SetupDateText(0)));
-    EdESemPath->setText(Q(setup_.WorkDir + "/init"));
-    EdEDenySemPath->setText(Q(setup_.WorkDir + "/donotrun"));
-    EdEDoNotRunFrom->setText(Q(SetupTimeText(0)));
-    EdEDoNotRunUntil->setText(Q(SetupTimeText(0)));
+    EdETime->setText(TextOfBytes(SetupTimeText(0)));
+    EdEDate->setText(TextOfBytes(SetupDateText(0)));
+    EdESemPath->setText(TextOfBytes(setup_.WorkDir + "/init"));
+    EdEDenySemPath->setText(TextOfBytes(setup_.WorkDir + "/donotrun"));
+    EdEDoNotRunFrom->setText(TextOfBytes(SetupTimeText(0)));
+    EdEDoNotRunUntil->setText(TextOfBytes(SetupTimeText(0)));
 
     if (FindCfgFile(setup_.CfgFileName)) {
         LoadConfig();
     } else {
         setup_.CfgFileName = setup_.WorkDir + "/velkodar.cfg";
         const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
-            Q("cannot find velkodar.cfg in current dir or the /etc!" + setup_.LineBreak +
+            TextOfBytes("cannot find velkodar.cfg in current dir or the /etc!" + setup_.LineBreak +
                 "Should I create a new ini in current dir?"),
             { TMsgButton::Yes, TMsgButton::Cancel });
         if (answer != TMsgButton::Yes) {
@@ -156,8 +156,8 @@ void TFMain::FMainOnShow()
     }
 
     TBN->setCurrentIndex(0);
-    setWindowTitle(Q(setup_.TitleText + " version " + setup_.VersionText));
-    LConfigFile->setText(Q(setup_.CfgFileName));
+    setWindowTitle(TextOfBytes(setup_.TitleText + " version " + setup_.VersionText));
+    LConfigFile->setText(TextOfBytes(setup_.CfgFileName));
     MoveFrame(setup_.MainLeft, setup_.MainTop);
     activateWindow();
 }
@@ -180,14 +180,14 @@ void EndSetup(TSetup& setup)
 
 void TFMain::ShowMessageText(const std::string& text)
 {
-    dialogs_.ShowMessage(Q(text));
+    dialogs_.ShowMessage(TextOfBytes(text));
 }
 
 void TFMain::FillColorList()
 {
     QStringList names;
     for (const std::string& name : setup_.ColorList)
-        names << Q(name);
+        names << TextOfBytes(name);
     for (QComboBox* combo : { CBTextColor, CBWarnColor, CBInfoColor }) {
         combo->clear();
         combo->addItems(names);
@@ -201,8 +201,8 @@ TMainControls TFMain::ReadControls() const
     TMainControls c = controls_;
     c.ChBCheckConfig = ChBCheckConfig->isChecked();
     c.ChbSignTime = ChbSignTime->isChecked();
-    c.EdSignTime = S(EdSignTime->text());
-    c.CBEditor = S(CBEditor->currentText());
+    c.EdSignTime = BytesOfText(EdSignTime->text());
+    c.CBEditor = BytesOfText(CBEditor->currentText());
     c.CBTextColor = ColorFromCombo(CBTextColor->currentIndex(), c.CBTextColor);
     c.CBInfoColor = ColorFromCombo(CBInfoColor->currentIndex(), c.CBInfoColor);
     c.CBWarnColor = ColorFromCombo(CBWarnColor->currentIndex(), c.CBWarnColor);
@@ -210,30 +210,30 @@ TMainControls TFMain::ReadControls() const
     c.ChBSpecScreen = ChBSpecScreen->isChecked();
     c.RBScreenS = RBScreenS->isChecked();
     c.RBScreenL = RBScreenL->isChecked();
-    c.EdCfgReadSem = S(EdCfgReadSem->text());
-    c.EdEndSem = S(EdEndSem->text());
-    c.EdLogPath = S(EdLogPath->text());
-    c.EdPIDPath = S(EdPIDPath->text());
-    c.EdMissPath = S(EdMissPath->text());
-    c.EdShutdownKillListFile = S(EdShutdownKillListFile->text());
+    c.EdCfgReadSem = BytesOfText(EdCfgReadSem->text());
+    c.EdEndSem = BytesOfText(EdEndSem->text());
+    c.EdLogPath = BytesOfText(EdLogPath->text());
+    c.EdPIDPath = BytesOfText(EdPIDPath->text());
+    c.EdMissPath = BytesOfText(EdMissPath->text());
+    c.EdShutdownKillListFile = BytesOfText(EdShutdownKillListFile->text());
     c.ChBShutdown = ChBShutdown->isChecked();
-    c.EdKillPrg = S(EdKillPrg->text());
-    c.EdKillPrgParam = S(EdKillPrgParam->text());
-    c.EdShutdownPrg = S(EdShutdownPrg->text());
+    c.EdKillPrg = BytesOfText(EdKillPrg->text());
+    c.EdKillPrgParam = BytesOfText(EdKillPrgParam->text());
+    c.EdShutdownPrg = BytesOfText(EdShutdownPrg->text());
     c.LBKill.clear();
     for (int i = 0; i < LBKill->count(); ++i)
-        c.LBKill.push_back(S(LBKill->item(i)->text()));
-    c.EdEmailTo = S(EdEmailTo->text());
-    c.EdEmailFrom = S(EdEmailFrom->text());
-    c.EdEmailPrg = S(EdEmailPrg->text());
-    c.EdEmailPrgParam = S(EdEmailPrgParam->text());
+        c.LBKill.push_back(BytesOfText(LBKill->item(i)->text()));
+    c.EdEmailTo = BytesOfText(EdEmailTo->text());
+    c.EdEmailFrom = BytesOfText(EdEmailFrom->text());
+    c.EdEmailPrg = BytesOfText(EdEmailPrg->text());
+    c.EdEmailPrgParam = BytesOfText(EdEmailPrgParam->text());
     c.ChBEmailOnEnd = ChBEmailOnEnd->isChecked();
     c.ChBEmailOnStart = ChBEmailOnStart->isChecked();
     c.CHBEmailOnTrap = CHBEmailOnTrap->isChecked();
     c.ChBEmailLog = ChBEmailLog->isChecked();
     c.CBEName.clear();
     for (int i = 0; i < CBEName->count(); ++i)
-        c.CBEName.push_back(S(CBEName->itemText(i)));
+        c.CBEName.push_back(BytesOfText(CBEName->itemText(i)));
     c.CBENameIndex = CBEName->currentIndex();
     return c;
 }
@@ -243,8 +243,8 @@ void TFMain::WriteControls(const TMainControls& c)
     controls_ = c;
     ChBCheckConfig->setChecked(c.ChBCheckConfig);
     ChbSignTime->setChecked(c.ChbSignTime);
-    EdSignTime->setText(Q(c.EdSignTime));
-    CBEditor->setEditText(Q(c.CBEditor));
+    EdSignTime->setText(TextOfBytes(c.EdSignTime));
+    CBEditor->setEditText(TextOfBytes(c.CBEditor));
     SelectColor(CBTextColor, c.CBTextColor);
     SelectColor(CBInfoColor, c.CBInfoColor);
     SelectColor(CBWarnColor, c.CBWarnColor);
@@ -252,23 +252,23 @@ void TFMain::WriteControls(const TMainControls& c)
     ChBSpecScreen->setChecked(c.ChBSpecScreen);
     SetRadioChecked(RBScreenS, c.RBScreenS);
     SetRadioChecked(RBScreenL, c.RBScreenL);
-    EdCfgReadSem->setText(Q(c.EdCfgReadSem));
-    EdEndSem->setText(Q(c.EdEndSem));
-    EdLogPath->setText(Q(c.EdLogPath));
-    EdPIDPath->setText(Q(c.EdPIDPath));
-    EdMissPath->setText(Q(c.EdMissPath));
-    EdShutdownKillListFile->setText(Q(c.EdShutdownKillListFile));
+    EdCfgReadSem->setText(TextOfBytes(c.EdCfgReadSem));
+    EdEndSem->setText(TextOfBytes(c.EdEndSem));
+    EdLogPath->setText(TextOfBytes(c.EdLogPath));
+    EdPIDPath->setText(TextOfBytes(c.EdPIDPath));
+    EdMissPath->setText(TextOfBytes(c.EdMissPath));
+    EdShutdownKillListFile->setText(TextOfBytes(c.EdShutdownKillListFile));
     ChBShutdown->setChecked(c.ChBShutdown);
-    EdKillPrg->setText(Q(c.EdKillPrg));
-    EdKillPrgParam->setText(Q(c.EdKillPrgParam));
-    EdShutdownPrg->setText(Q(c.EdShutdownPrg));
+    EdKillPrg->setText(TextOfBytes(c.EdKillPrg));
+    EdKillPrgParam->setText(TextOfBytes(c.EdKillPrgParam));
+    EdShutdownPrg->setText(TextOfBytes(c.EdShutdownPrg));
     LBKill->clear();
     for (const std::string& name : c.LBKill)
-        LBKill->addItem(Q(name));
-    EdEmailTo->setText(Q(c.EdEmailTo));
-    EdEmailFrom->setText(Q(c.EdEmailFrom));
-    EdEmailPrg->setText(Q(c.EdEmailPrg));
-    EdEmailPrgParam->setText(Q(c.EdEmailPrgParam));
+        LBKill->addItem(TextOfBytes(name));
+    EdEmailTo->setText(TextOfBytes(c.EdEmailTo));
+    EdEmailFrom->setText(TextOfBytes(c.EdEmailFrom));
+    EdEmailPrg->setText(TextOfBytes(c.EdEmailPrg));
+    EdEmailPrgParam->setText(TextOfBytes(c.EdEmailPrgParam));
     ChBEmailOnEnd->setChecked(c.ChBEmailOnEnd);
     ChBEmailOnStart->setChecked(c.ChBEmailOnStart);
     CHBEmailOnTrap->setChecked(c.CHBEmailOnTrap);
@@ -277,7 +277,7 @@ void TFMain::WriteControls(const TMainControls& c)
     const QSignalBlocker blocker(CBEName);
     CBEName->clear();
     for (const std::string& name : c.CBEName)
-        CBEName->addItem(Q(name));
+        CBEName->addItem(TextOfBytes(name));
     CBEName->setCurrentIndex(c.CBEName.empty() ? -1 : c.CBENameIndex);
     if (c.CBEName.empty())
         CBEName->clearEditText();

@@ -7,6 +7,7 @@
 #include "ucontrols.h"
 #include "udef.h"
 #include "udialogs.h"
+#include "uevent.h"
 
 #include <QWidget>
 
@@ -199,10 +200,13 @@ private:
     void ApplySignTimeRule();
     void ApplySpecScreenRule();
     void ApplyShutdownRule();
-    // Event pages: the state of no event shown; an interval field's change rule; an exit check's
-    // failure; a Find button's dialog.
+    // Event pages: controls to record and back (each box's click rule applied after it); the
+    // state of no event shown; an interval field's change rule; an exit check's failure; a Find
+    // button's dialog.
+    TEventControls ReadEventControls() const;
+    void WriteEventControls(const TEventControls& controls);
     void ShowNoEvent();
-    void PutIntervalText(QLineEdit* field, int counter);
+    void PutIntervalText(QLineEdit* field, const QString& text);
     void IntervalRule(QLineEdit* field, int item);
     void InvalidTimeExit(QLineEdit* field, const std::string& example, const std::string& putBack);
     void FindFile(QLineEdit* field, bool existingOnly);
@@ -216,5 +220,5 @@ private:
     bool shownOnce_ = false;
 };
 
-// Frees the colour list and ends the process with exit code 0.
+// Empties the colour list, then exits at once with code 0.
 [[noreturn]] void EndSetup(TSetup& setup);

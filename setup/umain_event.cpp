@@ -1,24 +1,114 @@
-// The event pages and one event record: show, store and defaults.
+// The event pages and their record of controls: the copies that show and store an event, and the defaults.
 #include "uevent.h"
 #include "umain.h"
 
 #include <QSignalBlocker>
 
 #include <array>
+#include <utility>
 
-namespace {
-
-// Whether the time or date field holds another text than the record's value shows; then the text
-// the file held no longer counts.
-bool MomentTyped(const QLineEdit* field, TSetupDateTime value, std::optional<std::string>& read, bool isDate)
+TEventControls TFMain::ReadEventControls() const
 {
-    if (S(field->text()) == EventMomentText(value, read, isDate))
-        return false;
-    read.reset();
-    return true;
+    TEventControls c;
+    c.EdEProgram = BytesOfText(EdEProgram->text());
+    c.EdEParams = BytesOfText(EdEParams->text());
+    c.RGEType = RGEType->ItemIndex();
+    c.EdETime = BytesOfText(EdETime->text());
+    c.EdEDate = BytesOfText(EdEDate->text());
+    c.ChBERunDaily = ChBERunDaily->isChecked();
+    c.ChBEMo = ChBEMo->isChecked();
+    c.ChBETu = ChBETu->isChecked();
+    c.ChBEWe = ChBEWe->isChecked();
+    c.ChBETh = ChBETh->isChecked();
+    c.ChBEFr = ChBEFr->isChecked();
+    c.ChBESa = ChBESa->isChecked();
+    c.ChBESu = ChBESu->isChecked();
+    c.ChBESemPath = ChBESemPath->isChecked();
+    c.EdESemPath = BytesOfText(EdESemPath->text());
+    c.ChBEDelSemAfterStart = ChBEDelSemAfterStart->isChecked();
+    c.ChBESemDelay = ChBESemDelay->isChecked();
+    c.EdESemDelay = BytesOfText(EdESemDelay->text());
+    c.ChBERunOnSemOnly = ChBERunOnSemOnly->isChecked();
+    c.ChBERunMinimized = ChBERunMinimized->isChecked();
+    c.ChBERunMonUltimo = ChBERunMonUltimo->isChecked();
+    c.ChBERunAtStartup = ChBERunAtStartup->isChecked();
+    c.ChBERunAtEnd = ChBERunAtEnd->isChecked();
+    c.RGERunEveryX = RGERunEveryX->ItemIndex();
+    c.EdXMinute = BytesOfText(EdXMinute->text());
+    c.EdXHour = BytesOfText(EdXHour->text());
+    c.EdXDay = BytesOfText(EdXDay->text());
+    c.EdXMonth = BytesOfText(EdXMonth->text());
+    c.ChBEDenySemPath = ChBEDenySemPath->isChecked();
+    c.EdEDenySemPath = BytesOfText(EdEDenySemPath->text());
+    c.ChBEDoNotRun = ChBEDoNotRun->isChecked();
+    c.EdEDoNotRunFrom = BytesOfText(EdEDoNotRunFrom->text());
+    c.EdEDoNotRunUntil = BytesOfText(EdEDoNotRunUntil->text());
+    c.ChBEWriteLog = ChBEWriteLog->isChecked();
+    c.ChBERelated = ChBERelated->isChecked();
+    c.ChBEUnmissable = ChBEUnmissable->isChecked();
+    return c;
 }
 
-} // namespace
+void TFMain::WriteEventControls(const TEventControls& c)
+{
+    EdEProgram->setText(TextOfBytes(c.EdEProgram));
+    EdEParams->setText(TextOfBytes(c.EdEParams));
+    RGEType->SetItemIndex(c.RGEType);
+    EdEDate->setText(TextOfBytes(c.EdEDate));
+    EdETime->setText(TextOfBytes(c.EdETime));
+    ChBERunMinimized->setChecked(c.ChBERunMinimized);
+    ChBEMo->setChecked(c.ChBEMo);
+    ChBETu->setChecked(c.ChBETu);
+    ChBEWe->setChecked(c.ChBEWe);
+    ChBETh->setChecked(c.ChBETh);
+    ChBEFr->setChecked(c.ChBEFr);
+    ChBESa->setChecked(c.ChBESa);
+    ChBESu->setChecked(c.ChBESu);
+
+    // The chosen interval's field is enabled; its change rule disables the others.
+    const std::array<std::pair<QLineEdit*, const std::string*>, 4> intervals = { { { EdXMinute, &c.EdXMinute },
+        { EdXHour, &c.EdXHour }, { EdXDay, &c.EdXDay }, { EdXMonth, &c.EdXMonth } } };
+    for (int unit = 0; unit < 4; ++unit) {
+        auto [field, text] = intervals[unit];
+        if (unit + 1 == c.RGERunEveryX)
+            field->setEnabled(true);
+        PutIntervalText(field, TextOfBytes(*text));
+    }
+    RGERunEveryX->SetItemIndex(c.RGERunEveryX);
+
+    // Each box's click rule follows its box, in this order: run daily enables the weekdays and
+    // the date after run on semaphore only disabled them.
+    ChBERunOnSemOnly->setChecked(c.ChBERunOnSemOnly);
+    ChBERunOnSemOnlyOnClick();
+    ChBERunDaily->setChecked(c.ChBERunDaily);
+    ChBERunDailyOnClick();
+    ChBERunMonUltimo->setChecked(c.ChBERunMonUltimo);
+    ChBERunAtStartup->setChecked(c.ChBERunAtStartup);
+    ChBERunAtEnd->setChecked(c.ChBERunAtEnd);
+
+    EdEDoNotRunFrom->setText(TextOfBytes(c.EdEDoNotRunFrom));
+    EdEDoNotRunUntil->setText(TextOfBytes(c.EdEDoNotRunUntil));
+    ChBEDoNotRun->setChecked(c.ChBEDoNotRun);
+    ChBEDoNotRunOnClick();
+
+    ChBEWriteLog->setChecked(c.ChBEWriteLog);
+    ChBEUnmissable->setChecked(c.ChBEUnmissable);
+
+    ChBESemPath->setChecked(c.ChBESemPath);
+    ChBESemPathOnClick();
+    EdESemPath->setText(TextOfBytes(c.EdESemPath));
+    ChBEDelSemAfterStart->setChecked(c.ChBEDelSemAfterStart);
+
+    ChBEDenySemPath->setChecked(c.ChBEDenySemPath);
+    EdEDenySemPath->setText(TextOfBytes(c.EdEDenySemPath));
+    ChBEDenySemPathOnClick();
+
+    ChBESemDelay->setChecked(c.ChBESemDelay);
+    EdESemDelay->setText(TextOfBytes(c.EdESemDelay));
+    ChBESemDelayOnClick();
+
+    ChBERelated->setChecked(c.ChBERelated);
+}
 
 void TFMain::ShowEvent(int n)
 {
@@ -28,64 +118,9 @@ void TFMain::ShowEvent(int n)
     }
     if (n < 1 || n > MaxEvents || !setup_.EventTable[n])
         return;
-    const TEvent& e = *setup_.EventTable[n];
-    EdEProgram->setText(Q(e.Program));
-    EdEParams->setText(Q(e.Parameters));
-    RGEType->SetItemIndex(TypeItemOfLetter(e.Type));
-    EdEDate->setText(Q(EventMomentText(e.EDate, e.EDateRead, true)));
-    EdETime->setText(Q(EventMomentText(e.ETime, e.ETimeRead, false)));
-    ChBERunMinimized->setChecked(e.Min);
-    const std::array<QCheckBox*, 8> days = { nullptr, ChBESu, ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa };
-    for (int d = 1; d <= 7; ++d)
-        days[d]->setChecked(e.RunOnDays[d]);
-
-    // The last counter above 0 wins: each one shown selects its unit and clears the others.
-    RGERunEveryX->SetItemIndex(-1);
-    const std::array<std::pair<QLineEdit*, std::int32_t>, 4> counters = { { { EdXMinute, e.RunEveryXMin },
-        { EdXHour, e.RunEveryXHour }, { EdXDay, e.RunEveryXDay }, { EdXMonth, e.RunEveryXMon } } };
-    for (int unit = 0; unit < 4; ++unit) {
-        auto [field, counter] = counters[unit];
-        if (counter > 0) {
-            RGERunEveryX->SetItemIndex(unit + 1);
-            field->setEnabled(true);
-        }
-        PutIntervalText(field, counter > 0 ? counter : 0);
-    }
-    if (e.RunEveryXMin <= 0 && e.RunEveryXHour <= 0 && e.RunEveryXDay <= 0 && e.RunEveryXMon <= 0)
-        RGERunEveryX->SetItemIndex(0);
-
-    ChBERunOnSemOnly->setChecked(e.RunSemOnly);
-    ChBERunOnSemOnlyOnClick();
-    ChBERunDaily->setChecked(e.RunDaily);
-    ChBERunDailyOnClick();
-    ChBERunMonUltimo->setChecked(e.RunAtMonUltimo);
-    ChBERunAtStartup->setChecked(e.RunAtStartup);
-    ChBERunAtEnd->setChecked(e.RunAtEnd);
-
-    if (e.DoNotRunFrom > 0 || e.DoNotRunFromRead)
-        EdEDoNotRunFrom->setText(Q(EventMomentText(e.DoNotRunFrom, e.DoNotRunFromRead, false)));
-    if (e.DoNotRunUntil > 0 || e.DoNotRunUntilRead)
-        EdEDoNotRunUntil->setText(Q(EventMomentText(e.DoNotRunUntil, e.DoNotRunUntilRead, false)));
-    ChBEDoNotRun->setChecked(e.DoNotRunFrom > 0 && e.DoNotRunUntil > 0);
-    ChBEDoNotRunOnClick();
-
-    ChBEWriteLog->setChecked(e.Log);
-    ChBEUnmissable->setChecked(e.Unmissable);
-
-    ChBESemPath->setChecked(!e.SemPath.empty());
-    ChBESemPathOnClick();
-    EdESemPath->setText(Q(e.SemPath));
-    ChBEDelSemAfterStart->setChecked(e.DelSemAfterStart);
-
-    ChBEDenySemPath->setChecked(!e.DenyPath.empty());
-    EdEDenySemPath->setText(Q(e.DenyPath));
-    ChBEDenySemPathOnClick();
-
-    ChBESemDelay->setChecked(e.SemDelay > 0);
-    EdESemDelay->setText(QString::number(e.SemDelay));
-    ChBESemDelayOnClick();
-
-    ChBERelated->setChecked(e.Related);
+    TEventControls c = ReadEventControls();
+    EventIntoControls(*setup_.EventTable[n], c);
+    WriteEventControls(c);
 }
 
 void TFMain::StoreEvent(int n)
@@ -104,82 +139,15 @@ void TFMain::StoreEvent(int n)
         if (edit)
             edit->setCursorPosition(cursor);
     }
-    TEvent& e = *setup_.EventTable[n];
-    e.Program = S(EdEProgram->text());
-    e.Parameters = S(EdEParams->text());
-    if (RGEType->ItemIndex() >= 0)
-        e.Type = TypeLetterOfItem(RGEType->ItemIndex());
-    const bool wasSemOnly = e.RunSemOnly;
-    if (MomentTyped(EdEDate, e.EDate, e.EDateRead, true))
-        e.EDate = ReadEventDate(S(EdEDate->text())).value_or(0.0L);
-    if (MomentTyped(EdETime, e.ETime, e.ETimeRead, false))
-        e.ETime = ReadEventTime(S(EdETime->text())).value_or(0.0L);
-    e.Min = ChBERunMinimized->isChecked();
-    const std::array<QCheckBox*, 8> days = { nullptr, ChBESu, ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa };
-    for (int d = 1; d <= 7; ++d)
-        e.RunOnDays[d] = days[d]->isChecked();
-
-    const std::array<std::pair<QLineEdit*, std::int32_t*>, 4> counters = { { { EdXMinute, &e.RunEveryXMin },
-        { EdXHour, &e.RunEveryXHour }, { EdXDay, &e.RunEveryXDay }, { EdXMonth, &e.RunEveryXMon } } };
-    const int unit = RGERunEveryX->ItemIndex();
-    if (unit >= 0) {
-        for (int i = 0; i < 4; ++i) {
-            auto [field, counter] = counters[i];
-            if (i + 1 == unit)
-                *counter = ReadEventInteger(S(field->text())).value_or(*counter);
-            else
-                *counter = 0;
-        }
-    }
-
-    e.RunDaily = ChBERunDaily->isChecked();
-    e.RunSemOnly = ChBERunOnSemOnly->isChecked();
-    e.RunAtStartup = ChBERunAtStartup->isChecked();
-    e.RunAtEnd = ChBERunAtEnd->isChecked();
-    e.RunAtMonUltimo = ChBERunMonUltimo->isChecked();
-
-    const bool fromTyped = MomentTyped(EdEDoNotRunFrom, e.DoNotRunFrom, e.DoNotRunFromRead, false);
-    const bool untilTyped = MomentTyped(EdEDoNotRunUntil, e.DoNotRunUntil, e.DoNotRunUntilRead, false);
-    if (ChBEDoNotRun->isChecked()) {
-        // A "from" text that is no time leaves both values; a bad "until" only its own.
-        if (const auto from = ReadEventTime(S(EdEDoNotRunFrom->text()))) {
-            if (fromTyped)
-                e.DoNotRunFrom = *from;
-            if (const auto until = ReadEventTime(S(EdEDoNotRunUntil->text())); until && untilTyped)
-                e.DoNotRunUntil = *until;
-        }
-    } else if (e.DoNotRunFrom > 0 && e.DoNotRunUntil > 0) {
-        // Unticked by the user; a window that was never ticked stays as the file held it.
-        e.DoNotRunFrom = 0.0L;
-        e.DoNotRunUntil = 0.0L;
-        e.DoNotRunFromRead.reset();
-        e.DoNotRunUntilRead.reset();
-    }
-
-    e.Log = ChBEWriteLog->isChecked();
-    e.Unmissable = ChBEUnmissable->isChecked();
-    if (e.RunSemOnly && !wasSemOnly) {
-        e.ETime = 0.0L;
-        e.EDate = 0.0L;
-        e.ETimeRead.reset();
-        e.EDateRead.reset();
-    }
-    e.DelSemAfterStart = ChBEDelSemAfterStart->isChecked();
-    e.SemPath = ChBESemPath->isChecked() ? S(EdESemPath->text()) : std::string();
-    e.DenyPath = ChBEDenySemPath->isChecked() ? S(EdEDenySemPath->text()) : std::string();
-    if (ChBESemDelay->isChecked())
-        e.SemDelay = ReadEventInteger(S(EdESemDelay->text())).value_or(e.SemDelay);
-    else if (e.SemDelay > 0)
-        e.SemDelay = 0;
-    e.Related = ChBERelated->isChecked();
+    ControlsIntoEvent(ReadEventControls(), *setup_.EventTable[n]);
 }
 
 void TFMain::SetEventDefaults()
 {
     EdEProgram->setText("<default>");
     EdEParams->setText("<default>");
-    EdETime->setText(Q(EventTimeText(0.0L)));
-    EdEDate->setText(Q(EventDateText(0.0L)));
+    EdETime->setText(TextOfBytes(EventTimeText(0.0L)));
+    EdEDate->setText(TextOfBytes(EventDateText(0.0L)));
     for (QCheckBox* day : { ChBEMo, ChBETu, ChBEWe, ChBETh, ChBEFr, ChBESa, ChBESu })
         day->setChecked(true);
     ChBERunDaily->setChecked(true);
@@ -219,9 +187,8 @@ void TFMain::ShowNoEvent()
     SetEventDefaults();
 }
 
-void TFMain::PutIntervalText(QLineEdit* field, int counter)
+void TFMain::PutIntervalText(QLineEdit* field, const QString& text)
 {
-    const QString text = QString::number(counter);
     // A text equal to the field's raises no change signal; its rule runs all the same.
     if (field->text() == text)
         IntervalRule(field, field == EdXMinute ? 1 : field == EdXHour ? 2 : field == EdXDay ? 3 : 4);

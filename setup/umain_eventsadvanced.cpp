@@ -182,12 +182,12 @@ void TFMain::ChBEDoNotRunOnClick()
 
 void TFMain::EdEDoNotRunFromOnExit()
 {
-    if (!ReadEventTime(S(EdEDoNotRunFrom->text())))
+    if (!ReadEventTime(BytesOfText(EdEDoNotRunFrom->text())))
         InvalidTimeExit(EdEDoNotRunFrom, CurrentTimeText(), EventTimeText(0.0L));
 }
 
 void TFMain::EdEDoNotRunUntilOnExit()
 {
-    if (!ReadEventTime(S(EdEDoNotRunUntil->text())))
+    if (!ReadEventTime(BytesOfText(EdEDoNotRunUntil->text())))
         InvalidTimeExit(EdEDoNotRunUntil, CurrentTimeText(), EventTimeText(0.0L));
 }

@@ -91,7 +91,7 @@ void TFMain::CBENameOnChange()
     setup_.CurrentEvent = n;
     for (int k = 0; k < CBEName->count() && k < MaxEvents; ++k)
         if (const auto& e = setup_.EventTable[k + 1])
-            e->Name = S(CBEName->itemText(k));
+            e->Name = BytesOfText(CBEName->itemText(k));
 }
 
 bool TFMain::EdEProgramOnCanDrag()
@@ -146,7 +146,7 @@ void TFMain::BENewOnClick()
     if (!dialogs_.InputQuery("New Event", "Please give a name for the new event.", text))
         return;
     // The name as the combo's field can hold it.
-    text = Q(CutText(WithoutLineBreaks(S(text)), MaxNameLength));
+    text = TextOfBytes(CutText(WithoutLineBreaks(BytesOfText(text)), MaxNameLength));
     for (int k = 0; k < CBEName->count(); ++k) {
         if (CBEName->itemText(k) == text) {
             dialogs_.ShowMessage("already have an event with this name");
@@ -164,7 +164,7 @@ void TFMain::BENewOnClick()
         CBEName->setCurrentIndex(count);
         CBEName->setEditText(text);
     }
-    setup_.EventTable[count + 1]->Name = S(text);
+    setup_.EventTable[count + 1]->Name = BytesOfText(text);
     EdEProgram->setText("<program for event>");
     EdEParams->clear();
     CBEName->setFocus();
@@ -177,7 +177,7 @@ void TFMain::BEDeleteOnClick()
     if (current < 1 || current > count)
         return;
     const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
-        Q("Are you sure you want to delete" + setup_.LineBreak + "to the current event?"),
+        TextOfBytes("Are you sure you want to delete" + setup_.LineBreak + "to the current event?"),
         { TMsgButton::Yes, TMsgButton::Cancel });
     if (answer == TMsgButton::Cancel)
         return;
@@ -201,7 +201,7 @@ void TFMain::BEDeleteOnClick()
 void TFMain::BEDefaultsOnClick()
 {
     const TMsgButton answer = dialogs_.MessageBox(TMsgKind::Warning,
-        Q("Are you sure you want to set defaults" + setup_.LineBreak + "to the current event?"),
+        TextOfBytes("Are you sure you want to set defaults" + setup_.LineBreak + "to the current event?"),
         { TMsgButton::Ok, TMsgButton::Cancel });
     if (answer != TMsgButton::Cancel)
         SetEventDefaults();
@@ -209,11 +209,11 @@ void TFMain::BEDefaultsOnClick()
 
 void TFMain::EdETimeOnExit()
 {
-    const std::string text = S(EdETime->text());
+    const std::string text = BytesOfText(EdETime->text());
     if (ReadEventTime(text))
         return;
     if (const auto replacement = TimeFieldReplacement(text)) {
-        EdETime->setText(Q(*replacement));
+        EdETime->setText(TextOfBytes(*replacement));
         return;
     }
     InvalidTimeExit(EdETime, CurrentTimeText(), EventTimeText(0.0L));
@@ -221,14 +221,14 @@ void TFMain::EdETimeOnExit()
 
 void TFMain::EdEDateOnExit()
 {
-    if (!ReadEventDate(S(EdEDate->text())))
+    if (!ReadEventDate(BytesOfText(EdEDate->text())))
         InvalidTimeExit(EdEDate, TodayDateText(), EventDateText(0.0L));
 }
 
 void TFMain::InvalidTimeExit(QLineEdit* field, const std::string& example, const std::string& putBack)
 {
-    dialogs_.ShowMessage(Q(InvalidTimeMessage(S(field->text()), example)));
-    field->setText(Q(putBack));
+    dialogs_.ShowMessage(TextOfBytes(InvalidTimeMessage(BytesOfText(field->text()), example)));
+    field->setText(TextOfBytes(putBack));
     field->setFocus();
 }
 
@@ -253,8 +253,9 @@ void TFMain::Button1OnClick()
 {
     const std::string program = "\"program\"";
     dialogs_.MessageBox(TMsgKind::Information,
-        Q("Unfortunately d&d onto the " + program + " field doesn't extract the object-ID of program objects yet. " +
-            setup_.LineBreak + "But the scheduling of wps objects DO support this! " + "If you want program objects, " +
+        TextOfBytes("Unfortunately d&d onto the " + program +
+            " field doesn't extract the object-ID of program objects yet. " + setup_.LineBreak +
+            "But the scheduling of wps objects DO support this! " + "If you want program objects, " +
             "fill in its object-ID <xyz> as " + program + ". " + "How to get this...? Good question :-)"),
         { TMsgButton::Ok });
 }

@@ -24,14 +24,14 @@ void TFMain::BMakeNoteOnClick()
     const int noteNumber = CBEName->currentIndex() >= 0 ? CBEName->currentIndex() + 1 : 1;
     setup_.CurrentEvent = noteNumber;
     TFNote& note = *forms_.FNote;
-    note.NoteFile = ChooseNoteFile(setup_, noteNumber, CBEName->count(), S(EdEParams->text()));
+    note.NoteFile = ChooseNoteFile(setup_, noteNumber, CBEName->count(), BytesOfText(EdEParams->text()));
     if (note.exec() != QDialog::Accepted || !note.NoteAccepted)
         return;
     if (note.NoteKind != 1 && note.NoteText.empty())
         return;
-    EdEProgram->setText(Q(JoinPath(setup_.WorkDir, "popup.exe")));
+    EdEProgram->setText(TextOfBytes(JoinPath(setup_.WorkDir, "popup.exe")));
     const std::string parameters = note.NoteKind == 1 ? LongNoteParameters(note.NoteFile, note.NoteBeep)
                                                       : ShortNoteParameters(note.NoteText, note.NoteBeep);
-    EdEParams->setText(Q(parameters));
+    EdEParams->setText(TextOfBytes(parameters));
     RGEType->SetItemIndex(2);
 }

@@ -72,14 +72,14 @@ void TFMain::BKillAddOnClick()
     QString text = "something.exe";
     if (!dialogs_.InputQuery("A program to kill", "filename of program to kill (without path!).", text))
         return;
-    const std::string name = S(text);
+    const std::string name = BytesOfText(text);
     if (!KillNameAccepted(name)) {
         ShowMessageText("you have not specified an exe filename.");
         return;
     }
     std::vector<std::string> names;
     for (int i = 0; i < LBKill->count(); ++i)
-        names.push_back(S(LBKill->item(i)->text()));
+        names.push_back(BytesOfText(LBKill->item(i)->text()));
     if (!AddKillName(names, name))
         return;
     const auto row = std::find(names.begin(), names.end(), name) - names.begin();

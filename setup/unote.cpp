@@ -82,7 +82,7 @@ void TFNote::FNoteOnShow()
         ReadNoteFile(NoteFile, lines);
     QStringList text;
     for (const std::string& line : lines)
-        text << Q(line);
+        text << TextOfBytes(line);
     if (!lines.empty())
         MeNote->setPlainText(text.join('\n'));
 }
@@ -103,7 +103,7 @@ void TFNote::RGETypeOnCommand()
 void TFNote::BOKOnClick()
 {
     NoteAccepted = true;
-    NoteText = CutText(S(EdNote->text()), MaxTextLength);
+    NoteText = CutText(BytesOfText(EdNote->text()), MaxTextLength);
     NoteKind = RGEType->ItemIndex() == 1 ? 1 : 0;
     NoteBeep = 0;
     const QRadioButton* levels[] = { RBBeep1, RBBeep2, RBBeep3, RBBeep4 };
@@ -115,7 +115,7 @@ void TFNote::BOKOnClick()
         const QString text = MeNote->toPlainText();
         if (!text.isEmpty())
             for (const QString& line : text.split('\n'))
-                lines.push_back(S(line));
+                lines.push_back(BytesOfText(line));
         try {
             WriteNoteFile(NoteFile, lines);
         } catch (const EInOutError&) {

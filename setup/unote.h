@@ -31,7 +31,7 @@ public:
     // The result of the last closing, for the main window.
     bool NoteAccepted = false;
     std::string NoteText; // at most 255 bytes
-    std::int16_t NoteKind = 0; // 0 short note, 1 long note, -1 after Cancel
+    std::int16_t NoteKind = 0; // RGEType's item at Ok (0 short, 1 long); -1 when cancelled
     std::int16_t NoteBeep = 0; // 0 to 4
     // The note file that the dialog shows and a long note's Ok writes; set before each showing.
     std::string NoteFile;

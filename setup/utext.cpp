@@ -72,14 +72,14 @@ void AppendUtf8(std::string& out, char32_t c)
 
 } // namespace
 
-QString Q(const std::string& text)
+QString TextOfBytes(const std::string& bytes)
 {
     QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto b = static_cast<unsigned char>(text[pos]);
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[pos]);
         char32_t c = b;
-        std::size_t length = b < 0x80 ? 1 : DecodeAt(text, pos, c);
+        std::size_t length = b < 0x80 ? 1 : DecodeAt(bytes, pos, c);
         if (length == 0 || IsByteChar(c)) {
             c = kByteBase + b;
             length = 1;
@@ -91,7 +91,7 @@ QString Q(const std::string& text)
     return out;
 }
 
-std::string S(const QString& text)
+std::string BytesOfText(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));

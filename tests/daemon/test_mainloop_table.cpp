@@ -49,7 +49,7 @@ TEST_P(SortEventsTest, OrdersTheTable)
 
 // The fixture's clock stands at 20 March 2024, 10:00.
 INSTANTIATE_TEST_SUITE_P(Cases, SortEventsTest,
-    ::testing::Values(TSortCase { "EqualStartsByTheExchangeSteps",
+    ::testing::Values(TSortCase { "EqualStartsAsTheSelectionSortLeavesThem",
                           { { "late", Today(12, 0) }, { "early1", Today(11, 0) }, { "early2", Today(11, 0) } },
                           { "early2", "early1", "late" } },
         TSortCase { "AscendingByNextStart", { { "c", Today(13, 0) }, { "a", Today(10, 30) }, { "b", Today(11, 15) } },

@@ -4,8 +4,8 @@
 
 #include "TempDir.h"
 #include "TextFiles.h"
-#include "udialogs.h"
 #include "umain.h"
+#include "uscripteddialogs.h"
 
 #include <QStringList>
 
@@ -65,7 +65,7 @@ protected:
     {
         WriteText("velkodar.cfg", config);
         WriteText("kill", "");
-        dialogs_ = std::make_unique<TDialogs>(answers, QString::fromStdString(Path("dialog.log")));
+        dialogs_ = std::make_unique<TScriptedDialogs>(answers, QString::fromStdString(Path("dialog.log")));
         main_ = std::make_unique<TFMain>(setup_, *dialogs_);
         setup_.WorkDir = dir_.Path().string();
         setup_.CfgFileName = Path("velkodar.cfg");

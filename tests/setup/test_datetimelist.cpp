@@ -4,7 +4,7 @@
 #include "DateUtils.h"
 #include "config_support.h"
 #include "udatetimelist.h"
-#include "udialogs.h"
+#include "uscripteddialogs.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,7 +68,7 @@ protected:
     TTestClock clock_;
     int count_ = 0;
     std::string log_ = dir_.File("dialog.log");
-    TDialogs dialogs_ { QStringList(20, "Ok"), QString::fromStdString(log_) };
+    TScriptedDialogs dialogs_ { QStringList(20, "Ok"), QString::fromStdString(log_) };
     TFDateTimeList list_ { setup_, dialogs_ };
 };
 

@@ -1,7 +1,8 @@
 // The dialog interface answered from a script, its log, and the error handling of handlers.
 #include "Errors.h"
-#include "udialogs.h"
 #include "uhandler.h"
+#include "uscreendialogs.h"
+#include "uscripteddialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,7 +20,7 @@ namespace {
 
 class Dialogs : public ::testing::Test {
 protected:
-    TDialogs Make(const QStringList& answers) { return TDialogs(answers, dir_.filePath("log")); }
+    TScriptedDialogs Make(const QStringList& answers) { return TScriptedDialogs(answers, dir_.filePath("log")); }
     std::vector<std::string> LogLines()
     {
         std::ifstream in(dir_.filePath("log").toStdString());
@@ -51,7 +52,7 @@ TEST_F(Dialogs, MessageBoxesTakeTheirAnswersInOrder)
     QStringList answers;
     for (const auto& c : cases)
         answers << c.Answer;
-    TDialogs dialogs = Make(answers);
+    TScriptedDialogs dialogs = Make(answers);
     for (const auto& c : cases)
         EXPECT_EQ(dialogs.MessageBox(TMsgKind::Warning, "line one\n\rline two", c.Buttons), c.Pressed) << c.Answer;
     const std::vector<std::string> log = LogLines();
@@ -66,7 +67,7 @@ TEST_F(Dialogs, MessageBoxesTakeTheirAnswersInOrder)
 // the log keeps the text as it was given.
 TEST_F(Dialogs, TheBoxShowsTheLineBreakAsOneBreak)
 {
-    TDialogs dialogs(std::nullopt, dir_.filePath("log"));
+    TScreenDialogs dialogs(dir_.filePath("log"));
     QString shown;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -84,14 +85,14 @@ TEST_F(Dialogs, TheBoxShowsTheLineBreakAsOneBreak)
 
 TEST_F(Dialogs, TheErrorBoxBeepsAndEscapesItsText)
 {
-    TDialogs dialogs = Make({ "Ok" });
+    TScriptedDialogs dialogs = Make({ "Ok" });
     dialogs.ShowMessage("tab\there\\ <b>bold</b>");
     EXPECT_EQ(LogLines(), std::vector<std::string> { "error\tError\ttab\\there\\\\ <b>bold</b>\tOk\tOk\tbeep" });
 }
 
 TEST_F(Dialogs, InputQueryTakesTheTypedTextOrKeepsItsOwn)
 {
-    TDialogs dialogs = Make({ "Ok:other.exe", "Cancel", "Ok" });
+    TScriptedDialogs dialogs = Make({ "Ok:other.exe", "Cancel", "Ok" });
     QString text = "something.exe";
     EXPECT_TRUE(dialogs.InputQuery("A program to kill", "name?", text));
     EXPECT_EQ(text, "other.exe");
@@ -108,7 +109,7 @@ TEST_F(Dialogs, InputQueryTakesTheTypedTextOrKeepsItsOwn)
 
 TEST_F(Dialogs, TheFileDialogStartsFromTheFileChosenLast)
 {
-    TDialogs dialogs = Make({ "File:/tmp/chosen.exe", "Cancel" });
+    TScriptedDialogs dialogs = Make({ "File:/tmp/chosen.exe", "Cancel" });
     QFileDialog dialog;
     dialog.setWindowTitle("Open");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -122,7 +123,7 @@ TEST_F(Dialogs, TheFileDialogStartsFromTheFileChosenLast)
 
 TEST_F(Dialogs, AnExceptionInAHandlerIsShownAndEndsOnlyThatHandler)
 {
-    TDialogs dialogs = Make({ "Ok", "Ok" });
+    TScriptedDialogs dialogs = Make({ "Ok", "Ok" });
     bool after = false;
     RunHandler(dialogs, [&] {
         throw EInOutError("cannot write velkodar.cfg", 13);

@@ -1,8 +1,8 @@
 // The main form inside the process: notebook hints, handlers bound to user events only, the
 // name combo's traps, and the exit events of fields.
 #include "ucontrols.h"
-#include "udialogs.h"
 #include "umain.h"
+#include "uscripteddialogs.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,7 +17,7 @@ namespace {
 class Forms : public ::testing::Test {
 protected:
     TSetup setup_;
-    TDialogs dialogs_ { QStringList {}, QString() };
+    TScriptedDialogs dialogs_ { QStringList {}, QString() };
     TFMain main_ { setup_, dialogs_ };
 };
 
@@ -56,7 +56,7 @@ TEST_F(Forms, TheNameComboTakesNoEntryOnEnterAndCompletesNothing)
 
 TEST(ExitEvent, RunsWhenTheFocusLeavesButNotForAWindowChange)
 {
-    TDialogs dialogs(QStringList {}, QString());
+    TScriptedDialogs dialogs(QStringList {}, QString());
     QWidget form;
     auto* field = new QLineEdit(&form);
     auto* other = new QLineEdit(&form);
@@ -80,7 +80,7 @@ TEST(ExitEvent, RunsWhenTheFocusLeavesButNotForAWindowChange)
 
 TEST(ExitEvent, DoesNotRunAgainWhileItRuns)
 {
-    TDialogs dialogs(QStringList {}, QString());
+    TScriptedDialogs dialogs(QStringList {}, QString());
     QLineEdit field;
     int runs = 0;
     BindExit(&field, dialogs, [&] {

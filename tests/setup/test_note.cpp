@@ -8,6 +8,7 @@
 #include "umain.h"
 #include "unote.h"
 #include "unotefile.h"
+#include "uscripteddialogs.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -88,7 +89,7 @@ protected:
     TWorkDir dir_;
     TSetup setup_;
     std::string log_ = dir_.File("dialog.log");
-    TDialogs dialogs_ { QStringList(20, "Ok"), QString::fromStdString(log_) };
+    TScriptedDialogs dialogs_ { QStringList(20, "Ok"), QString::fromStdString(log_) };
     TFMain main_ { setup_, dialogs_ };
     TFDateTimeList list_ { setup_, dialogs_ };
     TFNote note_ { setup_, dialogs_ };

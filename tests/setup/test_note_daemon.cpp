@@ -8,6 +8,7 @@
 #include "udatetimelist.h"
 #include "umain.h"
 #include "unote.h"
+#include "uscripteddialogs.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -90,7 +91,7 @@ protected:
     }
 
     TSetup setup_;
-    TDialogs dialogs_ { QStringList {}, QString() };
+    TScriptedDialogs dialogs_ { QStringList {}, QString() };
     TFMain main_ { setup_, dialogs_ };
     TFDateTimeList list_ { setup_, dialogs_ };
     TFNote note_ { setup_, dialogs_ };

@@ -3,6 +3,7 @@
 // dialog as it found it.
 #include "uconfig.h"
 #include "umain.h"
+#include "uscripteddialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,7 @@ namespace {
 class PageFields : public ::testing::Test {
 protected:
     TSetup setup_;
-    TDialogs dialogs_ { QStringList { "File:/usr/bin/mailer" }, QString() };
+    TScriptedDialogs dialogs_ { QStringList { "File:/usr/bin/mailer" }, QString() };
     TFMain main_ { setup_, dialogs_ };
 };
 

@@ -25,20 +25,20 @@ TEST(ControlText, EveryByteStringComesBackWhole)
         "\xff\xfe\x80",
     };
     for (const std::string& bytes : cases)
-        EXPECT_EQ(S(Q(bytes)), bytes) << testing::PrintToString(bytes);
+        EXPECT_EQ(BytesOfText(TextOfBytes(bytes)), bytes) << testing::PrintToString(bytes);
 }
 
 TEST(ControlText, ShowsUtf8AsItsCharactersAndOtherBytesAsPrivateUse)
 {
-    EXPECT_EQ(Q("Gr\xc3\xbc\xc3\x9f"
-                "e \xf0\x9f\x98\x80"),
+    EXPECT_EQ(TextOfBytes("Gr\xc3\xbc\xc3\x9f"
+                          "e \xf0\x9f\x98\x80"),
         QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
                           "e \xf0\x9f\x98\x80"));
-    EXPECT_EQ(Q("m\xfc"), QString("m") + QChar(0xF7FC));
-    EXPECT_EQ(Q("\xef\x9e\x80"), QString(QChar(0xF7EF)) + QChar(0xF79E) + QChar(0xF780));
+    EXPECT_EQ(TextOfBytes("m\xfc"), QString("m") + QChar(0xF7FC));
+    EXPECT_EQ(TextOfBytes("\xef\x9e\x80"), QString(QChar(0xF7EF)) + QChar(0xF79E) + QChar(0xF780));
     // What a person types goes out as UTF-8; a lone surrogate as U+FFFD.
-    EXPECT_EQ(S(QString::fromUtf8("\xc3\xa4")), "\xc3\xa4");
-    EXPECT_EQ(S(QString(QChar(0xD800))), "\xef\xbf\xbd");
+    EXPECT_EQ(BytesOfText(QString::fromUtf8("\xc3\xa4")), "\xc3\xa4");
+    EXPECT_EQ(BytesOfText(QString(QChar(0xD800))), "\xef\xbf\xbd");
 }
 
 } // namespace
