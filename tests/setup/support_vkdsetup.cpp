@@ -143,7 +143,7 @@ bool SetupProgram::Start(
 TSetupRun SetupProgram::Finish(int seconds)
 {
     TSetupRun run;
-    if (!process_.waitForFinished(seconds * 1000)) {
+    if (!Ended(seconds)) {
         process_.kill();
         process_.waitForFinished();
     } else if (process_.exitStatus() == QProcess::NormalExit) {
@@ -154,6 +154,12 @@ TSetupRun SetupProgram::Finish(int seconds)
     for (std::string line; std::getline(log, line);)
         run.Log.push_back(SplitTabs(line));
     return run;
+}
+
+bool SetupProgram::Ended(int seconds)
+{
+    // waitForFinished answers false for a process that has already ended.
+    return process_.state() == QProcess::NotRunning || process_.waitForFinished(seconds * 1000);
 }
 
 std::map<std::string, QJsonObject> SetupProgram::ReadDump(const std::string& path) const

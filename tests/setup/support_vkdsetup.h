@@ -50,6 +50,8 @@ protected:
     bool Start(const std::vector<std::string>& answers, const std::vector<std::string>& actions,
         const TRunOptions& options = {});
     TSetupRun Finish(int seconds = 120);
+    // True once the started program has ended, waiting up to the seconds.
+    bool Ended(int seconds);
     // The dump's lines, keyed "FORM.NAME" for controls and "FORM" for the forms.
     std::map<std::string, QJsonObject> ReadDump(const std::string& path) const;
 

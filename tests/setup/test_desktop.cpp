@@ -48,10 +48,17 @@ protected:
         return std::to_string(at->x()) + "/" + std::to_string(at->y());
     }
     // Closes the main window as a person does (the window manager's Alt+F4) and waits for the end.
+    // A key that comes before the window manager has made the window active closes nothing, so
+    // it is sent again while the program runs on.
     TSetupRun CloseMain(const QString& window)
     {
-        desktop_.Run("xdotool", { "windowactivate", "--sync", window });
-        desktop_.Run("xdotool", { "key", "--clearmodifiers", "alt+F4" });
+        for (int attempt = 0; attempt < 6 && !Ended(0); ++attempt) {
+            desktop_.Run("xdotool", { "windowactivate", "--sync", window });
+            TDesktop::WaitUntil([&] { return desktop_.ActiveWindow() == window; }, 10);
+            desktop_.Run("xdotool", { "key", "--clearmodifiers", "alt+F4" });
+            if (Ended(10))
+                break;
+        }
         return Finish(60);
     }
 
