@@ -6,6 +6,7 @@
 #include "TextFiles.h"
 #include "UPrompts.h"
 
+#include <filesystem>
 #include <set>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -197,7 +198,7 @@ TEST_P(LateFileTest, WithoutATerminalTheIdleWaitMissesNoFile)
     RunPass(daemon_, state_);
     if (GetParam().NamesChangeAfterThePass)
         settings_.EndSem = PathOf("other.sem");
-    WriteFile(fs::path(settings_.EndSem).filename().string(), "0\r\n");
+    WriteFile(std::filesystem::path(settings_.EndSem).filename().string(), "0\r\n");
     const auto before = clock_.MonotonicMs();
     ShowActivity(daemon_, &state_.Watch);
     Con().UseMemoryBackend();
