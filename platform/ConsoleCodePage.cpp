@@ -1,5 +1,7 @@
 #include "ConsoleCodePage.h"
 
+#include "Utf8.h"
+
 #include <array>
 
 namespace {
@@ -136,59 +138,6 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00A0,
 };
 
-void AppendUtf8(std::string& out, char32_t ch)
-{
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
-bool IsContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-struct TSequenceStart {
-    std::size_t Length; // 0: no lead byte
-    char32_t Bits;
-    char32_t Smallest; // shorter forms of a character are not well-formed
-};
-
-TSequenceStart LeadByte(unsigned char lead)
-{
-    if ((lead & 0xE0) == 0xC0)
-        return { 2, lead & 0x1Fu, 0x80 };
-    if ((lead & 0xF0) == 0xE0)
-        return { 3, lead & 0x0Fu, 0x800 };
-    if ((lead & 0xF8) == 0xF0)
-        return { 4, lead & 0x07u, 0x10000 };
-    return { 0, 0, 0 };
-}
-
-// Decodes the well-formed UTF-8 sequence of two to four bytes at text[i]; its length or 0.
-std::size_t DecodeSequence(const std::string& text, std::size_t i, char32_t& ch)
-{
-    const TSequenceStart start = LeadByte(static_cast<unsigned char>(text[i]));
-    if (start.Length == 0 || i + start.Length > text.size())
-        return 0;
-    ch = start.Bits;
-    for (std::size_t k = 1; k < start.Length; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if (!IsContinuation(b))
-            return 0;
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
-    return ch < start.Smallest || ch > 0x10FFFF || surrogate ? 0 : start.Length;
-}
-
 } // namespace
 
 char32_t CodePageToUnicode(unsigned char ch)
@@ -225,7 +174,7 @@ std::string Utf8ToCodePage(const std::string& text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t ch = 0;
-        const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 0 : DecodeSequence(text, i, ch);
+        const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 0 : Utf8SequenceAt(text, i, ch);
         if (length == 0) {
             out += text[i++];
             continue;
