@@ -42,21 +42,26 @@ TDesktop::~TDesktop()
     }
 }
 
-QProcessEnvironment TDesktop::Environment() const
+QProcessEnvironment DesktopEnvironment(const std::string& home, const QString& display)
 {
     QProcessEnvironment env;
     for (const char* name : { "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
         if (const char* value = std::getenv(name))
             env.insert(name, value);
-    env.insert("HOME", QString::fromStdString(home_.Path().string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_.Path().string()));
+    env.insert("HOME", QString::fromStdString(home));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home));
     // No session bus: the xcb platform's search for one leaks inside libdbus.
     env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    if (!display_.isEmpty()) {
-        env.insert("DISPLAY", display_);
+    if (!display.isEmpty()) {
+        env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
     }
     return env;
+}
+
+QProcessEnvironment TDesktop::Environment() const
+{
+    return DesktopEnvironment(home_.Path().string(), display_);
 }
 
 bool TDesktop::Start()

@@ -13,6 +13,11 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+
+// An environment for the programs a test starts on a display (none: empty): no session bus, the
+// home and runtime directory given, the sanitizers' options and PATH of the test.
+QProcessEnvironment DesktopEnvironment(const std::string& home, const QString& display);
 
 class TDesktop {
 public:

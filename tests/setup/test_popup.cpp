@@ -2,6 +2,7 @@
 // server (Xvfb, driven with xdotool) and its end without a display.
 #include "Files.h"
 #include "TempDir.h"
+#include "support_desktop.h"
 #include "upopup.h"
 
 #include <QPlainTextEdit>
@@ -64,17 +65,7 @@ protected:
     }
     QProcessEnvironment Environment(const QString& display) const
     {
-        QProcessEnvironment env;
-        for (const char* name : { "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" })
-            if (const char* value = std::getenv(name))
-                env.insert(name, value);
-        env.insert("HOME", QString::fromStdString(dir_.Path().string()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.Path().string()));
-        // No session bus: the xcb platform's search for one leaks inside libdbus.
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        if (!display.isEmpty())
-            env.insert("DISPLAY", display);
-        return env;
+        return DesktopEnvironment(dir_.Path().string(), display);
     }
     // Runs a program to its end; its standard output.
     QString Run(const QString& program, const QStringList& args, const QProcessEnvironment& env, int* code = nullptr)
