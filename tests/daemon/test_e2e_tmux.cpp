@@ -200,17 +200,18 @@ TEST_F(TmuxDaemon, TerminationDuringTheEditorEndsItsWholeGroupAndGivesTheTermina
 
 // The wall clock set back two hours during the idle wait, on a test clock ten times as fast: the
 // next pass comes at once and rereads (a wait stretched by the move would last twelve real minutes).
+// The move comes 20 real seconds after the start, well after a slow start-up reached the loop.
 TEST_F(TmuxDaemon, TheWallClockSetBackDuringTheIdleWaitBringsTheNextPassAtOnce)
 {
     ASSERT_TRUE(tmux_.Start({ .Command = ShellWord(VKD_VELKODAR_TESTCLOCK) + " -cvelkodar.cfg; echo $? > rc",
         .Lines = 50,
         .Environment = { "USER_INI=" + dir_.File("country.ini"), "ETC=" + dir_.File("no-etc"),
-            "VKD_TEST_CLOCK=2027-01-03 10:00:00*10@53-7200" },
+            "VKD_TEST_CLOCK=2027-01-03 10:00:00*10@200-7200" },
         .Directory = dir_.Path().string() }));
     ASSERT_TRUE(tmux_.WaitForText("press any key to continue or wait...")) << Pane();
     tmux_.SendKeys("Space");
     ASSERT_TRUE(WaitForMainScreen()) << Pane();
-    ASSERT_TRUE(WaitForLog("someone changed the time", 60)) << ReadText("velkodar.log");
+    ASSERT_TRUE(WaitForLog("someone changed the time", 90)) << ReadText("velkodar.log");
     ASSERT_TRUE(WaitForLog("config read.", 60)) << ReadText("velkodar.log");
     tmux_.SendText("q");
     ASSERT_TRUE(WaitForFile("rc", 30)) << Pane();

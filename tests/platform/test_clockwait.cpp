@@ -117,13 +117,17 @@ TEST(SystemClockWait, TheWallClockSourceStaysQuietWhileNobodySetsTheClock)
 TEST(ScaledClockWait, TheWallClockMovesOnceAtItsMomentAndTheWaitEndsThere)
 {
     const std::int64_t startMs = 1000LL * 86400000;
-    TScaledClock clock(startMs, 1000, { 3000, -7200000 });
-    EXPECT_LT(clock.RealNowMs(), startMs + 3000);
+    constexpr std::int64_t kMoveMs = 600000; // 10 simulated minutes, 0.6 s
+    TScaledClock clock(startMs, 1000, { kMoveMs, -7200000 });
+    // Read twice around the wall clock: when both fall before the move, the wall clock is unmoved.
+    const std::int64_t first = clock.MonotonicMs();
+    const std::int64_t real = clock.RealNowMs();
+    if (clock.MonotonicMs() < kMoveMs) {
+        EXPECT_GE(real - startMs, first);
+    }
     const TWaitSource moved = clock.WallMoved();
-    EXPECT_EQ(clock.Wait(600000, { moved }), 0); // 10 simulated minutes, 0.6 s
-    const std::int64_t at = clock.MonotonicMs();
-    EXPECT_GE(at, 3000);
-    EXPECT_LT(at, 600000);
+    EXPECT_EQ(clock.Wait(2 * kMoveMs, { moved }), 0);
+    EXPECT_GE(clock.MonotonicMs(), kMoveMs);
     EXPECT_LE(clock.RealNowMs() - (startMs + clock.MonotonicMs() - 7200000), 0);
     EXPECT_FALSE(moved.Ready());
     EXPECT_EQ(clock.Wait(2000, { moved }), -1);
