@@ -64,7 +64,7 @@ void BM_CfgReadOf99Events(benchmark::State& state)
     daemon.Paths.WorkDir = dir.string();
     daemon.Paths.CfgPathName = (dir / "velkodar.cfg").string();
     for (auto _ : state) {
-        LoadConfig(daemon);
+        LoadConfig(ConfigTargetOf(daemon));
         benchmark::DoNotOptimize(daemon.EventTable.Count());
     }
     state.counters["events"] = daemon.EventTable.Count();

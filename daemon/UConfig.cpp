@@ -233,32 +233,37 @@ std::unique_ptr<TAsciiIniFile> OpenConfig(const std::string& path, const TIniRea
     return std::make_unique<TAsciiIniFile>(path, TIniVariant::Daemon, reader);
 }
 
-std::vector<std::string> PutInPlace(TDaemon& daemon, TConfig config)
+std::vector<std::string> PutInPlace(const TConfigTarget& target, TConfig config)
 {
     if (!config.KillListRead)
-        config.Settings.KillList = std::move(daemon.Settings.KillList);
-    daemon.Settings = std::move(config.Settings);
-    daemon.Paths = std::move(config.Paths);
-    daemon.EventTable.Replace(std::move(config.Events), config.Count);
+        config.Settings.KillList = std::move(target.Settings.KillList);
+    target.Settings = std::move(config.Settings);
+    target.Paths = std::move(config.Paths);
+    target.Table.Replace(std::move(config.Events), config.Count);
     return std::move(config.Notices);
 }
 
 } // namespace
 
-std::vector<std::string> LoadConfig(TDaemon& daemon)
+TConfigTarget ConfigTargetOf(TDaemon& daemon)
 {
-    Trace(1, "Entry: CfgRead");
-    daemon.Log.LoggingEnabled = true;
-    const auto ini = OpenConfig(daemon.Paths.CfgPathName, *daemon.CfgReader);
-    return PutInPlace(daemon, CfgRead(*ini, daemon.Paths));
+    return { daemon.Settings, daemon.Paths, daemon.EventTable, daemon.Log, *daemon.CfgReader };
 }
 
-std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon)
+std::vector<std::string> LoadConfig(const TConfigTarget& target)
+{
+    Trace(1, "Entry: CfgRead");
+    target.Log.LoggingEnabled = true;
+    const auto ini = OpenConfig(target.Paths.CfgPathName, target.Reader);
+    return PutInPlace(target, CfgRead(*ini, target.Paths));
+}
+
+std::optional<std::vector<std::string>> LoadConfigAgain(const TConfigTarget& target)
 {
     Trace(1, "Entry: CfgRead");
     std::unique_ptr<TAsciiIniFile> ini;
     try {
-        ini = OpenConfig(daemon.Paths.CfgPathName, *daemon.CfgReader);
+        ini = OpenConfig(target.Paths.CfgPathName, target.Reader);
     } catch (const Exception&) {
         // Whatever kept the file from being read: an open error, a read error after the open.
         Trace(1, "  cannot read config file, keeping the configuration in use");
@@ -268,6 +273,6 @@ std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon)
         Trace(1, "  config file missing, keeping the configuration in use");
         return std::nullopt;
     }
-    daemon.Log.LoggingEnabled = true;
-    return PutInPlace(daemon, CfgRead(*ini, daemon.Paths));
+    target.Log.LoggingEnabled = true;
+    return PutInPlace(target, CfgRead(*ini, target.Paths));
 }

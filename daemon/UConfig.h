@@ -32,9 +32,21 @@ void CfgReadProof(TConfig& config);
 // Each event's own check and first next start.
 void CfgReadProofEvents(TEventSlots& table, int count);
 
-// Reads the daemon's configuration file and puts settings, paths and events in place; logging is
-// enabled again. Raises EIniFileError when the file cannot be opened. The notices of the read.
-std::vector<std::string> LoadConfig(TDaemon& daemon);
+// What a read of the configuration file puts in place, the log it enables again, and the reader
+// of the file. Paths.CfgPathName names the file.
+struct TConfigTarget {
+    TSettings& Settings;
+    TPaths& Paths;
+    TEventTable& Table;
+    TLog& Log;
+    const TIniReader& Reader;
+};
+// The daemon's parts that a configuration read puts in place.
+TConfigTarget ConfigTargetOf(TDaemon& daemon);
+
+// Reads the configuration file and puts settings, paths and events in place; logging is enabled
+// again. Raises EIniFileError when the file cannot be opened. The notices of the read.
+std::vector<std::string> LoadConfig(const TConfigTarget& target);
 // LoadConfig for a reread: a file that is missing or cannot be opened or read leaves everything
 // in use and gives nothing.
-std::optional<std::vector<std::string>> LoadConfigAgain(TDaemon& daemon);
+std::optional<std::vector<std::string>> LoadConfigAgain(const TConfigTarget& target);

@@ -32,15 +32,21 @@ bool RunCommand(TDaemon& daemon, char command)
     switch (command) {
     case 'C': EditConfig(daemon); return true;
     case 'M': daemon.Status.DetailView = !daemon.Status.DetailView; return true;
-    case 'H': ShowKeyHelp(daemon); return true;
+    case 'H': ShowKeyHelp(daemon.CheckBreak); return true;
     case 'L': daemon.Log.LoggingEnabled = !daemon.Log.LoggingEnabled; return true;
-    case 'W': ShowInternals(daemon); return true;
+    case 'W': ShowInternals(daemon.Settings, daemon.Paths, daemon.Status, daemon.Log, daemon.CheckBreak); return true;
     case 'S': ScheduleStartEventNow(daemon); return true;
-    case 'E': ShowOneEvent(daemon); return true;
+    case 'E': ShowOneEvent(daemon.EventTable, daemon.CheckBreak); return true;
     case 'R': ReadConfigAgain(daemon); return true;
     case 'P': InvertPauseStatus(daemon); return true;
     default: return false;
     }
+}
+
+void WriteHeaderAndStatus(const TDaemon& daemon)
+{
+    WriteHeader(daemon.Settings, daemon.EventTable, daemon.Log);
+    WriteStatus(daemon.Settings, daemon.Status, daemon.EventTable);
 }
 
 // True when the editor ran and ended with exit code 0.
@@ -62,8 +68,7 @@ void HandleKey(TDaemon& daemon, char& key)
 {
     if (!RunCommand(daemon, UpperAscii(key)))
         return;
-    WriteHeader(daemon);
-    WriteStatus(daemon);
+    WriteHeaderAndStatus(daemon);
     key = ' ';
 }
 
@@ -132,7 +137,7 @@ void ReadConfigAgain(TDaemon& daemon)
     if (FileFound(semaphore))
         DeleteFileVerbose(semaphore);
     const bool hadEvents = daemon.EventTable.Count() > 0;
-    auto notices = LoadConfigAgain(daemon);
+    auto notices = LoadConfigAgain(ConfigTargetOf(daemon));
     if (!notices) {
         daemon.Log.Always(
             '!', "cannot open config file " + daemon.Paths.CfgPathName + ", keeping the configuration in use.");
@@ -146,6 +151,5 @@ void ReadConfigAgain(TDaemon& daemon)
     ShowConfigNotices(daemon, *notices);
     daemon.Log.Line('#', "config read.");
     daemon.EventTable.Sort(Now());
-    WriteHeader(daemon);
-    WriteStatus(daemon);
+    WriteHeaderAndStatus(daemon);
 }

@@ -58,7 +58,7 @@ void AdvanceSignHour(TDaemon& daemon)
 void ClearStatusAndRedraw(const TDaemon& daemon)
 {
     Con().ClrScr();
-    WriteStatus(daemon);
+    WriteStatus(daemon.Settings, daemon.Status, daemon.EventTable);
 }
 
 std::string StampText(std::int64_t nanoseconds)
@@ -165,8 +165,8 @@ void BeginSchedule(TDaemon& daemon, TLoopState& state)
     state.PreviousPassMs = RealNowMs();
     ReadPassClock(status);
     Con().ClrScr();
-    SortEvents(daemon);
-    WriteStatus(daemon);
+    SortEvents(daemon.EventTable);
+    WriteStatus(daemon.Settings, daemon.Status, daemon.EventTable);
 }
 
 void RunPass(TDaemon& daemon, TLoopState& state)
@@ -176,9 +176,9 @@ void RunPass(TDaemon& daemon, TLoopState& state)
     NoteConsoleLost(daemon, state);
     NoteWatchExhausted(daemon, state);
     // Watched before the files are looked at, so that one that comes after its look ends the wait.
-    state.Watch.Watch(WatchedPaths(daemon));
+    state.Watch.Watch(WatchedPaths(daemon.Settings, daemon.Paths, daemon.EventTable));
     ReadPassClock(status);
-    SortEvents(daemon);
+    SortEvents(daemon.EventTable);
     if (FileFound(settings.EndSem))
         EndBySemaphore(daemon);
     if (status.PassHour == status.SignHour && !state.SignMark && settings.SignTime != 0) {
@@ -194,7 +194,7 @@ void RunPass(TDaemon& daemon, TLoopState& state)
     }
     status.LogMailSent = status.PassMinute == 59;
     if (StartDueEvents(daemon)) {
-        SortEvents(daemon);
+        SortEvents(daemon.EventTable);
         ClearStatusAndRedraw(daemon);
     }
     if (ClockJumped(state.PreviousPassMs)) {
@@ -217,9 +217,9 @@ void Schedule(TDaemon& daemon, TLoopState& state)
     }
 }
 
-void SortEvents(TDaemon& daemon)
+void SortEvents(TEventTable& table)
 {
-    daemon.EventTable.Sort(Now());
+    table.Sort(Now());
 }
 
 void SignOfLife(TDaemon& daemon)
@@ -260,14 +260,13 @@ void EndBySemaphore(TDaemon& daemon)
     EndProgram(daemon, code);
 }
 
-std::vector<std::string> WatchedPaths(const TDaemon& daemon)
+std::vector<std::string> WatchedPaths(const TSettings& settings, const TPaths& paths, const TEventTable& table)
 {
-    const TSettings& settings = daemon.Settings;
     std::vector<std::string> names { settings.EndSem, settings.CfgReadSem };
     if (settings.CheckConfig)
-        names.push_back(daemon.Paths.CfgPathName);
-    for (int i = 1; i <= daemon.EventTable.Count(); ++i)
-        names.push_back(daemon.EventTable.At(i).SemPath);
+        names.push_back(paths.CfgPathName);
+    for (int i = 1; i <= table.Count(); ++i)
+        names.push_back(table.At(i).SemPath);
     return names;
 }
 
@@ -286,7 +285,7 @@ std::int64_t ShowActivity(TDaemon& daemon, TFileWatch* watch)
     con.Write("|]       ");
     con.ShowLines(1, 1);
     con.GotoXY(72, 1);
-    const bool watchedAnew = watch && watch->Watch(WatchedPaths(daemon));
+    const bool watchedAnew = watch && watch->Watch(WatchedPaths(daemon.Settings, daemon.Paths, daemon.EventTable));
     // The wait ends with the pass's ticks or at the next minute's start, whichever comes first;
     // without a terminal nothing is drawn and no key comes, so while every watched directory is
     // watched it lasts to the next minute's start (but for a pass when the watch was made after

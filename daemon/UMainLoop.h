@@ -9,6 +9,12 @@
 #include <vector>
 
 class TDaemon;
+struct TSettings;
+struct TPaths;
+namespace velkodar {
+class TEventTable;
+}
+using velkodar::TEventTable;
 
 // Starts the daily log mail without waiting for it.
 using TLogMailStarter = void (*)(const TMailer& mailer);
@@ -33,7 +39,7 @@ void BeginSchedule(TDaemon& daemon, TLoopState& state);
 void RunPass(TDaemon& daemon, TLoopState& state);
 
 // Sorts the event table for this moment (TEventTable::Sort).
-void SortEvents(TDaemon& daemon);
+void SortEvents(TEventTable& table);
 // The "still active" log line; moves SignHour on by SignTime.
 void SignOfLife(TDaemon& daemon);
 // Compares the configuration file's stat with CfgFileInfo and keeps the new one; true on a
@@ -50,4 +56,4 @@ bool ConfigChanged(TDaemon& daemon);
 std::int64_t ShowActivity(TDaemon& daemon, TFileWatch* watch = nullptr);
 // The names whose change brings the next pass forward: the end and reread semaphores, the
 // events' start semaphores and, with CheckConfig, the configuration file.
-std::vector<std::string> WatchedPaths(const TDaemon& daemon);
+std::vector<std::string> WatchedPaths(const TSettings& settings, const TPaths& paths, const TEventTable& table);

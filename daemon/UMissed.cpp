@@ -52,18 +52,25 @@ void SplitMissedLine(const std::string& line, std::string& name, std::string& mo
     moment = named ? line.substr(pos + 1) : line;
 }
 
-void StartIfMissed(TDaemon& daemon, const std::string& name, const std::string& momentText, int position)
+// What the start of missed events reaches.
+struct TMissedStarts {
+    const TStarts& Starts;
+    const TSettings& Settings;
+    const TBreakCheck& CheckBreak;
+};
+
+void StartIfMissed(const TMissedStarts& missed, const std::string& name, const std::string& momentText, int position)
 {
     const TDateTime moment = DaemonStrToDateTime(momentText);
     if (moment < Now() && position > 0) {
-        ColoredLine(daemon.Settings, daemon.Settings.InfoColor, "  found missed event: " + name + " starting it...");
-        daemon.Log.Always('+', "found missed event: " + name + " starting it...");
-        RunEvent(StartsOf(daemon), daemon.EventTable.At(position));
-        Pause(daemon.CheckBreak, kMissedStartPauseMs);
+        ColoredLine(missed.Settings, missed.Settings.InfoColor, "  found missed event: " + name + " starting it...");
+        missed.Starts.Log.Always('+', "found missed event: " + name + " starting it...");
+        RunEvent(missed.Starts, missed.Starts.Table.At(position));
+        Pause(missed.CheckBreak, kMissedStartPauseMs);
     }
 }
 
-void ProofMissedLine(TDaemon& daemon, const std::string& line)
+void ProofMissedLine(const TMissedStarts& missed, const std::string& line)
 {
     std::string name, moment;
     bool named = false;
@@ -71,12 +78,12 @@ void ProofMissedLine(TDaemon& daemon, const std::string& line)
     if (DebugTrace().DebugLevel >= 2)
         Con().WriteLn("ReadUmissableFile s1 >" + name + "< s2 >" + moment + "<");
     try {
-        StartIfMissed(daemon, name, moment, named ? FindEventExact(daemon.EventTable, name) : 0);
+        StartIfMissed(missed, name, moment, named ? FindEventExact(missed.Starts.Table, name) : 0);
     } catch (const EControlC&) {
         throw;
     } catch (const std::exception&) {
-        ColoredLine(daemon.Settings, daemon.Settings.WarnColor, "  Error while converting a line from velkodar.mis.");
-        Pause(daemon.CheckBreak, kMissedStartPauseMs);
+        ColoredLine(missed.Settings, missed.Settings.WarnColor, "  Error while converting a line from velkodar.mis.");
+        Pause(missed.CheckBreak, kMissedStartPauseMs);
     }
 }
 
@@ -102,19 +109,20 @@ void WriteUnmissableEvents(const std::string& path, const TEventTable& table, TL
     Trace(1, "Done: WriteUnmissableEvents");
 }
 
-void ProofUnmissableEvents(TDaemon& daemon)
+void ProofUnmissableEvents(
+    const TStarts& starts, const TSettings& settings, const std::string& missPath, const TBreakCheck& checkBreak)
 {
     Trace(1, "Entry: ProofUnmissableEvents");
-    const std::string& path = daemon.Paths.MissPathName;
     std::vector<std::string> lines;
-    if (ReadTextLines(path, lines)) {
+    if (ReadTextLines(missPath, lines)) {
+        const TMissedStarts missed { starts, settings, checkBreak };
         for (const auto& line : lines)
-            ProofMissedLine(daemon, line);
+            ProofMissedLine(missed, line);
     } else {
-        Trace(1, "cannot open unmissable-file: " + path);
-        daemon.Log.Always('!', "cannot open unmissable-file: " + path);
+        Trace(1, "cannot open unmissable-file: " + missPath);
+        starts.Log.Always('!', "cannot open unmissable-file: " + missPath);
     }
-    WriteUnmissableEvents(daemon.Paths.MissPathName, daemon.EventTable, daemon.Log);
+    WriteUnmissableEvents(missPath, starts.Table, starts.Log);
 }
 
 int FindEventExact(const TEventTable& table, const std::string& name)

@@ -8,6 +8,7 @@
 #include "UMissed.h"
 #include "UReports.h"
 #include "UScreens.h"
+#include "UStart.h"
 #include "UStartup.h"
 
 #include <string>
@@ -36,9 +37,9 @@ void Main(TDaemon& daemon, const std::vector<std::string>& args, void (*setUp)()
     CheckForEvents(daemon);
     ShowStartScreen(daemon);
     CreatePIDFile(daemon);
-    ProofUnmissableEvents(daemon);
+    ProofUnmissableEvents(StartsOf(daemon), daemon.Settings, daemon.Paths.MissPathName, daemon.CheckBreak);
     RunEventsAtStartup(daemon);
-    WriteHeader(daemon);
+    WriteHeader(daemon.Settings, daemon.EventTable, daemon.Log);
     TLoopState loop;
     Schedule(daemon, loop);
     EndProgram(daemon, 0);

@@ -120,6 +120,7 @@ void SendTrapMail(TDaemon& daemon)
     try {
         SendEmail(MailerOf(daemon), settings.EmailTo, settings.EmailFrom, kTrapSubject, kTrapText);
     } catch (...) {
+        // No mail file could be made, so there is no mail to wait for.
         return;
     }
     WaitForMails(daemon.Threads, kMailHandOverMs);

@@ -134,13 +134,13 @@ bool WriteEventLine(TListRoom& room, const std::string& label, const TEvent& eve
     return room.Open();
 }
 
-void WriteWaitLines(const TDaemon& daemon)
+void WriteWaitLines(const TBreakCheck& checkBreak)
 {
     TConsole& con = Con();
     con.WriteLn();
     con.WriteLn("Press any key to let Velkodar do its work again.");
     con.Write("Velkodar will do its work again automatically in: ");
-    Countdown(daemon.CheckBreak, 30);
+    Countdown(checkBreak, 30);
 }
 
 std::string RunOnDaysText(const TEvent& event)
@@ -152,7 +152,7 @@ std::string RunOnDaysText(const TEvent& event)
     return text;
 }
 
-void WriteOneEvent(const TDaemon& daemon, int n, const TEvent& event)
+void WriteOneEvent(int n, const TEvent& event, const TBreakCheck& checkBreak)
 {
     TConsole& con = Con();
     con.WriteLn();
@@ -185,7 +185,7 @@ void WriteOneEvent(const TDaemon& daemon, int n, const TEvent& event)
     con.WriteLn("Run minimized   : " + BoolText(event.Min));
     con.WriteLn();
     con.Write("waiting...");
-    Countdown(daemon.CheckBreak, 45);
+    Countdown(checkBreak, 45);
 }
 
 // Time text under one day, else the date-and-time text of the difference as a moment.
@@ -232,10 +232,9 @@ void WriteEmailLines(const TSettings& settings)
 
 } // namespace
 
-void WriteHeader(const TDaemon& daemon)
+void WriteHeader(const TSettings& settings, const TEventTable& table, const TLog& log)
 {
     TConsole& con = Con();
-    const TSettings& settings = daemon.Settings;
     con.SetMode(ScreenLinesOfMode(settings));
     con.HoldLines(true);
     con.TextBackground(settings.BackColor);
@@ -246,7 +245,7 @@ void WriteHeader(const TDaemon& daemon)
     con.GotoXY(40, 1);
     con.Write("Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
     con.GotoXY(1, 2);
-    con.Write("No. of Events: " + std::to_string(daemon.EventTable.Count()));
+    con.Write("No. of Events: " + std::to_string(table.Count()));
     WriteGreeting(40, 2);
     con.GotoXY(1, 3);
     con.Write(std::string(TConsole::Columns, kHorizontalLine));
@@ -256,7 +255,7 @@ void WriteHeader(const TDaemon& daemon)
         con.Write(" Debug Mode Level " + std::to_string(debugLevel) + " ");
     }
     con.GotoXY(39, 3);
-    con.Write(daemon.Log.LoggingEnabled ? " Logging enabled " : " Logging disabled ");
+    con.Write(log.LoggingEnabled ? " Logging enabled " : " Logging disabled ");
     con.HoldLines(false);
     con.ShowLines(1, 3);
     con.Window(1, 4, TConsole::Columns, con.Lines());
@@ -274,12 +273,10 @@ void WriteGreeting(int column, int line)
             Con().WriteLn(greeting.Text);
 }
 
-void WriteStatus(const TDaemon& daemon)
+void WriteStatus(const TSettings& settings, const TStatus& status, const TEventTable& table)
 {
     TConsole& con = Con();
-    const TStatus& status = daemon.Status;
-    const TEventTable& table = daemon.EventTable;
-    con.TextColor(daemon.Settings.TextColor);
+    con.TextColor(settings.TextColor);
     // The first line is complete once the idle wait has put in the date and time.
     con.HoldLines(true);
     con.Write("Date: ");
@@ -303,17 +300,16 @@ void WriteStatus(const TDaemon& daemon)
     }
 }
 
-void ShowOneEvent(const TDaemon& daemon)
+void ShowOneEvent(const TEventTable& table, const TBreakCheck& checkBreak)
 {
-    const int n =
-        AskEventNumber(daemon.CheckBreak, "Show which event? No: ", TPromptLines::Line2, daemon.EventTable.Count());
+    const int n = AskEventNumber(checkBreak, "Show which event? No: ", TPromptLines::Line2, table.Count());
     if (n == 0)
         return;
     Con().ClrScr();
-    WriteOneEvent(daemon, n, daemon.EventTable.At(n));
+    WriteOneEvent(n, table.At(n), checkBreak);
 }
 
-void ShowKeyHelp(const TDaemon& daemon)
+void ShowKeyHelp(const TBreakCheck& checkBreak)
 {
     TConsole& con = Con();
     con.ClrScr();
@@ -329,16 +325,15 @@ void ShowKeyHelp(const TDaemon& daemon)
     con.WriteLn("press 's' to start an event right now.");
     con.WriteLn("press 'w' to show some internal parameters.");
     con.WriteLn("press 'p' to pause an event or to reactivate a paused event.");
-    WriteWaitLines(daemon);
+    WriteWaitLines(checkBreak);
 }
 
-void ShowInternals(const TDaemon& daemon)
+void ShowInternals(const TSettings& settings, const TPaths& paths, const TStatus& status, const TLog& log,
+    const TBreakCheck& checkBreak)
 {
     TConsole& con = Con();
-    const TSettings& settings = daemon.Settings;
-    const TPaths& paths = daemon.Paths;
-    const TCfgFileInfo& info = daemon.Status.CfgFileInfo;
-    const TDateTime startTime = daemon.Status.StartTime;
+    const TCfgFileInfo& info = status.CfgFileInfo;
+    const TDateTime startTime = status.StartTime;
     con.ClrScr();
     con.WriteLn("Some internal parameters:");
     con.WriteLn("Velkodar startet  : " + DaemonDateTimeText(startTime) + ", online for: " + UptimeText(startTime));
@@ -351,7 +346,7 @@ void ShowInternals(const TDaemon& daemon)
     con.WriteLn("ConfigFile Size   : " + std::to_string(info.Size));
     con.Write("LogPath           : " + paths.LogPathName);
     MoveToColumn(50);
-    con.WriteLn("Logging           : " + EnabledText(daemon.Log.LoggingEnabled));
+    con.WriteLn("Logging           : " + EnabledText(log.LoggingEnabled));
     con.WriteLn("MissPath          : " + paths.MissPathName);
     con.WriteLn("EndSemPath        : " + settings.EndSem);
     con.WriteLn("SignTime          : " + std::to_string(settings.SignTime));
@@ -359,7 +354,7 @@ void ShowInternals(const TDaemon& daemon)
     MoveToColumn(50);
     con.WriteLn("Shutdown          : " + EnabledText(settings.Shutdown));
     WriteEmailLines(settings);
-    WriteWaitLines(daemon);
+    WriteWaitLines(checkBreak);
 }
 
 void ShowUsage()

@@ -112,7 +112,7 @@ void Init(TDaemon& daemon, const std::vector<std::string>& args)
 
 void ReadFirstConfig(TDaemon& daemon)
 {
-    ShowConfigNotices(daemon, LoadConfig(daemon));
+    ShowConfigNotices(daemon, LoadConfig(ConfigTargetOf(daemon)));
 }
 
 void InitLogFile(TDaemon& daemon)

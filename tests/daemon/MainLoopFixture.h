@@ -46,7 +46,7 @@ protected:
         mailStarts = 0;
         status_.SignHour = 10;
         ReadConfig(kIdleConfig);
-        WriteHeader(daemon_);
+        WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
         state_.PreviousPassMs = RealNowMs();
     }
     void TearDown() override

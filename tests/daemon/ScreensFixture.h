@@ -90,8 +90,8 @@ protected:
 
     void DrawHeaderAndStatus()
     {
-        WriteHeader(daemon_);
-        WriteStatus(daemon_);
+        WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
+        WriteStatus(daemon_.Settings, daemon_.Status, daemon_.EventTable);
     }
 
     std::optional<std::vector<std::string>> captured_;

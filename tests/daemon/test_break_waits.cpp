@@ -124,7 +124,10 @@ TEST_F(BreakDuringWaits, MadeUpStartsStopAtTheSignal)
     }
     missed.close();
     daemon_.EventTable.Replace(std::move(table), 5);
-    EXPECT_EQ(SimulatedBreak([this] { ProofUnmissableEvents(daemon_); }), 1000);
+    EXPECT_EQ(SimulatedBreak([this] {
+        ProofUnmissableEvents(StartsOf(daemon_), daemon_.Settings, daemon_.Paths.MissPathName, daemon_.CheckBreak);
+    }),
+        1000);
     const auto texts = LogTexts();
     EXPECT_EQ(
         std::count(texts.begin(), texts.end(), "cannot kill event: no session ID."), 1); // the first, not all five

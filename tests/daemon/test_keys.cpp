@@ -145,8 +145,8 @@ public:
 
     void DrawScreen()
     {
-        WriteHeader(daemon_);
-        WriteStatus(daemon_);
+        WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
+        WriteStatus(daemon_.Settings, daemon_.Status, daemon_.EventTable);
     }
 
     CountingBackend::Counts counts_;

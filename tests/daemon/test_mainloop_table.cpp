@@ -43,7 +43,7 @@ class SortEventsTest : public MainLoopTest, public ::testing::WithParamInterface
 TEST_P(SortEventsTest, OrdersTheTable)
 {
     SetEvents(daemon_.EventTable, GetParam().Events);
-    SortEvents(daemon_);
+    SortEvents(daemon_.EventTable);
     EXPECT_EQ(TableOrder(daemon_.EventTable), GetParam().Expected);
 }
 

@@ -46,6 +46,10 @@ protected:
         }
         daemon_.EventTable.Replace(std::move(table), n);
     }
+    void ProofFile()
+    {
+        ProofUnmissableEvents(StartsOf(daemon_), daemon_.Settings, daemon_.Paths.MissPathName, daemon_.CheckBreak);
+    }
     int CountLog(const std::string& text) const
     {
         const auto texts = LogTexts();
@@ -62,7 +66,7 @@ TEST_F(UnmissableFile, FirstStartWithoutFileLogsCreatesAndStartsNothing)
 {
     SetEvents({ { "future" }, { "past", kPast }, { "plain", kFuture, false }, { "semonly", kFuture, true, true },
         { "unset", -1.0 }, { "paused", kFuture, true, false, true } });
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     EXPECT_EQ(LogTexts().front(), "cannot open unmissable-file: " + paths_.MissPathName);
     EXPECT_EQ(ReadFile("velkodar.log").front(), '!');
     EXPECT_EQ(Starts(), 0);
@@ -77,7 +81,7 @@ TEST_F(UnmissableFile, MissedMomentsStartOnceEachAndTwoLinesStartTwice)
         Line("backup", kPast) + Line("report", kPast - 3.0) + Line("backup", kPast) + Line("later", kNow + 1.0) +
             Line("gone", kPast));
     const auto before = clock_.NowMs();
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     EXPECT_EQ(CountLog("found missed event: backup starting it..."), 2);
     EXPECT_EQ(CountLog("found missed event: report starting it..."), 1);
     EXPECT_EQ(CountLog("found missed event: later starting it..."), 0);
@@ -94,7 +98,7 @@ TEST_F(UnmissableFile, FoundMissedEventIsLoggedAlsoWithLoggingOff)
     SetEvents({ { "backup" } });
     WriteFile("velkodar.mis", Line("backup", kPast));
     daemon_.Log.LoggingEnabled = false;
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     EXPECT_EQ(CountLog("found missed event: backup starting it..."), 1);
     EXPECT_EQ(CountLog("written umissable events to: " + paths_.MissPathName + " ok."), 0);
 }
@@ -103,7 +107,7 @@ TEST_F(UnmissableFile, RenamedEventNoLongerMatchesAndItsLineIsDropped)
 {
     SetEvents({ { "Nightly Backup" } });
     WriteFile("velkodar.mis", Line("nightly backup", kPast) + Line("Nightly Backup ", kPast));
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     EXPECT_EQ(Starts(), 0);
     EXPECT_EQ(ReadFile("velkodar.mis"), Line("Nightly Backup", kFuture));
 }
@@ -115,7 +119,7 @@ TEST_F(UnmissableFile, MidnightIsWrittenAsADateAloneAndReadBackAsMidnight)
     EXPECT_EQ(ReadFile("velkodar.mis"), "midnight;03/21/24\r\n");
     // Today's midnight has passed at 10:00.
     WriteFile("velkodar.mis", "midnight;03/20/24\r\n");
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     EXPECT_EQ(Starts(), 1);
 }
 
@@ -132,7 +136,7 @@ TEST_F(UnmissableFile, BadLinesGiveTheConversionMessageAndTheRestIsRead)
     // A changed date format, a name cut at its first ";", a moment that is no date.
     WriteFile("velkodar.mis", germanLine + Line("a;b", kPast) + "ok;yesterday\r\n" + Line("ok", kPast));
     const auto before = clock_.NowMs();
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     int messages = 0;
     for (const auto& line : ScreenLines())
         messages += line == "  Error while converting a line from velkodar.mis." ? 1 : 0;
@@ -145,7 +149,7 @@ TEST_F(UnmissableFile, LineWithoutSemicolonStandsForNoEvent)
 {
     SetEvents({ { "" } });
     WriteFile("velkodar.mis", DaemonDateTimeText(kPast) + "\r\nnot a date\r\n");
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     EXPECT_EQ(Starts(), 0);
     int messages = 0;
     for (const auto& line : ScreenLines())
@@ -158,7 +162,7 @@ TEST_F(UnmissableFile, DebugLevelTwoShowsEachLineOnTheConsole)
     SetEvents({ { "x" } });
     WriteFile("velkodar.mis", "x;03/21/24\r\n");
     DebugTrace().DebugLevel = 2;
-    ProofUnmissableEvents(daemon_);
+    ProofFile();
     DebugTrace().DebugLevel = 0;
     EXPECT_TRUE(ScreenShows("ReadUmissableFile s1 >x< s2 >03/21/24<"));
 }

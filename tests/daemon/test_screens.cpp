@@ -37,7 +37,7 @@ TEST_P(HeaderTest, LinesAndColumns)
     DebugTrace().DebugLevel = c.Debug;
     daemon_.Log.LoggingEnabled = c.Logging;
     AddEvents(3);
-    WriteHeader(daemon_);
+    WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
 
     EXPECT_EQ(Trimmed(Con().LineText(1).substr(0, 39)), "Velkodar 2.0beta3");
     EXPECT_EQ(TextFrom(1, 40), "Keys: c/e/l/m/p/q/r/s/w 'h'=help.");
@@ -94,7 +94,7 @@ TEST_F(ScreensTest, ModeFollowsTheScreenSettings)
     for (const Case c : { Case { true, false, 50 }, Case { false, true, 25 }, Case { false, false, 25 } }) {
         settings_.LargeScreen = c.Large;
         settings_.SmallScreen = c.Small;
-        WriteHeader(daemon_);
+        WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
         EXPECT_EQ(Con().Lines(), c.Lines) << "large " << c.Large << " small " << c.Small;
         // The window is lines 4 to the last: text goes to line 4, the cursor stands at its (1, 1).
         EXPECT_EQ(Con().WhereX(), 1);
@@ -106,10 +106,10 @@ TEST_F(ScreensTest, ModeFollowsTheScreenSettings)
 
 TEST_F(ScreensTest, HeaderClearsWhatWasShown)
 {
-    WriteHeader(daemon_);
+    WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
     Con().GotoXY(1, 10);
     Con().Write("left over");
-    WriteHeader(daemon_);
+    WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
     EXPECT_FALSE(ScreenShows("left over"));
 }
 
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GreetingTest,
 TEST_F(ScreensTest, HeaderShowsTheGreetingAtColumnForty)
 {
     clock_.Set(EncodeDate(2024, 12, 24));
-    WriteHeader(daemon_);
+    WriteHeader(daemon_.Settings, daemon_.EventTable, daemon_.Log);
     EXPECT_EQ(TextFrom(2, 40), "Merry christmas!");
     EXPECT_EQ(Trimmed(Con().LineText(2).substr(0, 39)), "No. of Events: 0");
 }

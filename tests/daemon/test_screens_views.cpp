@@ -48,7 +48,7 @@ TEST_F(ScreensTest, OneEventViewShowsEveryField)
     CaptureWhenShown("waiting...");
     for (char key : std::string("2\r"))
         Con().PushKey(key);
-    ShowOneEvent(daemon_);
+    ShowOneEvent(daemon_.EventTable, daemon_.CheckBreak);
 
     ASSERT_TRUE(captured_);
     const auto& s = *captured_;
@@ -81,7 +81,7 @@ TEST_F(ScreensTest, OneEventViewEndsOnAKeyAndDiscardsIt)
     for (char key : std::string("1\rq"))
         Con().PushKey(key);
     const std::int64_t before = clock_.NowMs();
-    ShowOneEvent(daemon_);
+    ShowOneEvent(daemon_.EventTable, daemon_.CheckBreak);
     EXPECT_EQ(Trimmed(Con().LineText(21)), "waiting...45 seconds.");
     EXPECT_FALSE(Con().KeyPressed());
     EXPECT_EQ(status_.LastKey, ' ');
@@ -95,7 +95,7 @@ TEST_F(ScreensTest, OneEventViewRefusesAnUnknownNumber)
     for (char key : std::string("3\r"))
         Con().PushKey(key);
     const std::int64_t before = clock_.NowMs();
-    ShowOneEvent(daemon_);
+    ShowOneEvent(daemon_.EventTable, daemon_.CheckBreak);
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Show which event? No: 3");
     EXPECT_EQ(Trimmed(Con().LineText(6)), "There is no event with this number.");
     EXPECT_EQ(clock_.NowMs() - before, 2000);
@@ -108,7 +108,7 @@ TEST_F(ScreensTest, OneEventPromptClearsOnlyWindowLineTwo)
     DrawHeaderAndStatus();
     for (char key : std::string("x\r"))
         Con().PushKey(key);
-    ShowOneEvent(daemon_);
+    ShowOneEvent(daemon_.EventTable, daemon_.CheckBreak);
     EXPECT_EQ(Trimmed(Con().LineText(4)).substr(0, 6), "Date: ");
     EXPECT_EQ(Trimmed(Con().LineText(5)), "Show which event? No: x");
     EXPECT_EQ(Trimmed(Con().LineText(6)), "There is no event with this number.");
@@ -121,7 +121,7 @@ TEST_F(ScreensTest, KeyHelpLinesAndCountdown)
 {
     DrawHeaderAndStatus();
     Con().PushKey('x');
-    ShowKeyHelp(daemon_);
+    ShowKeyHelp(daemon_.CheckBreak);
     const std::vector<std::string> expected {
         "VelkodarHelp.",
         "",
@@ -150,7 +150,7 @@ TEST_F(ScreensTest, KeyHelpWaitsThirtySecondsWithoutAKey)
 {
     DrawHeaderAndStatus();
     const std::int64_t before = clock_.NowMs();
-    ShowKeyHelp(daemon_);
+    ShowKeyHelp(daemon_.CheckBreak);
     EXPECT_EQ(clock_.NowMs() - before, 30000);
     EXPECT_EQ(TextFrom(18, 1), "Velkodar will do its work again automatically in: 0 seconds.");
 }
@@ -203,7 +203,7 @@ protected:
         DrawHeaderAndStatus();
         CaptureWhenShown("Some internal parameters:");
         TypeLater('x');
-        ShowInternals(daemon_);
+        ShowInternals(daemon_.Settings, daemon_.Paths, daemon_.Status, daemon_.Log, daemon_.CheckBreak);
         EXPECT_TRUE(captured_);
         return captured_.value_or(std::vector<std::string>(25));
     }
