@@ -3,13 +3,13 @@
 #include "MainLoopFixture.h"
 
 #include "LocalTime.h"
+#include "NoFreeDescriptor.h"
 #include "TextFiles.h"
 #include "UPrompts.h"
 
 #include <filesystem>
+#include <memory>
 #include <set>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -210,24 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LateFileTest,
         TLateFileCase { "WatchedBeforeTheLook", false, 0 }, TLateFileCase { "WatchedAfterTheLook", true, 6000 }),
     [](const auto& c) { return std::string(c.param.Name); });
 
-int LowestFreeDescriptor()
-{
-    const int fd = dup(0);
-    close(fd);
-    return fd;
-}
-
 // Without an inotify instance to be had: said once in the log and on the console, and the plain
 // idle wait stays a pass of six seconds.
 TEST_F(MainLoopTest, WithoutNotificationsItSaysSoOnceAndThePassesStay)
 {
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit none = saved;
-    none.rlim_cur = static_cast<rlim_t>(LowestFreeDescriptor());
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    auto state = std::make_unique<TLoopState>();
-    setrlimit(RLIMIT_NOFILE, &saved);
+    auto state = [] {
+        const TNoFreeDescriptor none;
+        return std::make_unique<TLoopState>();
+    }();
     state->StartLogMail = CountMailStart;
     const std::string text = "no file notifications (inotify used up): files are looked for every 6 seconds.";
     std::string plain;

@@ -1,5 +1,6 @@
 // Notification of watched files: which changes count, wildcards, directories that come later.
 #include "FileWatch.h"
+#include "NoFreeDescriptor.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int LowestFreeDescriptor()
-{
-    const int fd = dup(0);
-    close(fd);
-    return fd;
-}
 
 class FileWatchTest : public ::testing::Test {
 protected:
@@ -171,18 +165,14 @@ TEST_F(FileWatchTest, ADirectoryRenamedAwayIsAwaitedUntilItIsMadeAgain)
 
 TEST_F(FileWatchTest, WithoutAnyNotificationToBeHadItSaysSo)
 {
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // No descriptor free for an inotify instance.
-    rlimit none = saved;
-    none.rlim_cur = static_cast<rlim_t>(LowestFreeDescriptor());
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    TFileWatch watch;
-    setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_TRUE(watch.Exhausted());
-    EXPECT_EQ(watch.Fd(), -1);
-    watch.Watch({ P("go.sem") });
-    EXPECT_FALSE(watch.Complete());
+    const auto watch = [] {
+        const TNoFreeDescriptor none;
+        return std::make_unique<TFileWatch>();
+    }();
+    EXPECT_TRUE(watch->Exhausted());
+    EXPECT_EQ(watch->Fd(), -1);
+    watch->Watch({ P("go.sem") });
+    EXPECT_FALSE(watch->Complete());
     EXPECT_FALSE(watch_.Exhausted());
 }
 
